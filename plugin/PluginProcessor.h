@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+// The plug-in's audio processor: buses, parameters, and the owner of everything else.
+class OrvaneTemplateAudioProcessor : public juce::AudioProcessor
+{
+public:
+    OrvaneTemplateAudioProcessor();
+    ~OrvaneTemplateAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    void reset() override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    static constexpr int numParameters = 11;
+
+    // Members in construction order; later members are added in their places below.
+    juce::AudioProcessorValueTreeState parameters;
+    // presetManager
+    // settings
+
+private:
+    // Signal members: blockBuffers, smoothers, dryPreDelay, wetPreDelay, diffuser, reverb
+
+    void addParameters();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneTemplateAudioProcessor)
+};

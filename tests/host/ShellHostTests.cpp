@@ -1,0 +1,185 @@
+#include "HostFixture.h"
+
+#include <pluginterfaces/base/ipluginbase.h>
+
+#include <dlfcn.h>
+
+namespace
+{
+struct ExpectedParameter
+{
+    const char* name;
+    const char* defaultText;
+    float defaultPlainValue;
+};
+
+const ExpectedParameter expectedParameters[] = {
+    { "Pre Delay", "+ 100 ms", 100.0f },
+    { "Diffusion", "50.0 %", 50.0f },
+    { "Size", "50.0 %", 50.0f },
+    { "Width", "180 deg", 180.0f },
+    { "Decay", "65.0 %", 65.0f },
+    { "Damping", "0 %", 0.0f },
+    { "Frequency", "1.00 Hz", 1.0f },
+    { "Depth", "25.0 %", 25.0f },
+    { "Input", "100.0 %", 100.0f },
+    { "Send", "100.0 %", 100.0f },
+    { "Return", "35.0 %", 35.0f },
+};
+} // namespace
+
+TEST (HostScan, DescribesTheReverbOfTheMaker)
+{
+    const auto description = host::describePlugin();
+
+    EXPECT_EQ (description.name, "Nimbrel");
+    EXPECT_EQ (description.manufacturerName, "Orvane");
+    EXPECT_EQ (description.version, "1.0.3");
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_TRUE (description.category.contains ("Fx")) << description.category;
+    EXPECT_TRUE (description.category.contains ("Reverb")) << description.category;
+    EXPECT_FALSE (description.isInstrument);
+}
+
+TEST_F (HostedPlugin, NeitherTakesNorMakesMidi)
+{
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+    EXPECT_EQ (plugin->getName(), "Nimbrel");
+}
+
+TEST_F (HostedPlugin, ShowsElevenParametersAndTheBypass)
+{
+    const auto& parameters = plugin->getParameters();
+    ASSERT_EQ (parameters.size(), 12);
+
+    for (int k = 0; k < 11; ++k)
+    {
+        const auto& expected = expectedParameters[k];
+        auto* parameter = parameters[k];
+        SCOPED_TRACE (expected.name);
+
+        EXPECT_EQ (parameter->getName (100), expected.name);
+        EXPECT_EQ (parameter->getText (parameter->getDefaultValue(), 100), expected.defaultText);
+        EXPECT_EQ (parameter->getCurrentValueAsText(), expected.defaultText);
+        EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue());
+    }
+
+    EXPECT_EQ (parameters[11]->getName (100), "Bypass");
+}
+
+TEST_F (HostedPlugin, AcceptsMonoAndStereoLayoutsButNotStereoToMono)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { Set::mono(), Set::mono(), true },
+        { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::stereo(), Set::mono(), false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (host::makeLayout (c.in, c.out)), c.accepted)
+            << c.in.getDescription() << " to " << c.out.getDescription();
+}
+
+TEST_F (HostedPlugin, ReportsNoLatencyAndAFiveMinuteTail)
+{
+    host::prepare (*plugin, host::makeLayout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()), 48000.0, 512);
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+    EXPECT_NEAR (plugin->getTailLengthSeconds(), 300.0, 1.0e-6);
+}
+
+// The raw VST3 factory, read without the framework's hosting layer in between.
+TEST (HostFactory, RegistersTheClassesOfTheMaker)
+{
+    const auto library = juce::File (host::bundlePath()).getChildFile ("Contents/x86_64-linux/Nimbrel.so");
+    void* handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (handle, nullptr) << dlerror();
+
+    using EntryFunction = bool (*) (void*);
+    using FactoryFunction = void* (*)();
+    auto moduleEntry = reinterpret_cast<EntryFunction> (dlsym (handle, "ModuleEntry"));
+    auto moduleExit = reinterpret_cast<bool (*)()> (dlsym (handle, "ModuleExit"));
+    auto getFactory = reinterpret_cast<FactoryFunction> (dlsym (handle, "GetPluginFactory"));
+    ASSERT_NE (moduleEntry, nullptr);
+    ASSERT_NE (moduleExit, nullptr);
+    ASSERT_NE (getFactory, nullptr);
+    ASSERT_TRUE (moduleEntry (handle));
+
+    using namespace Steinberg;
+    auto* factory = static_cast<IPluginFactory*> (getFactory());
+    ASSERT_NE (factory, nullptr);
+
+    PFactoryInfo info {};
+    ASSERT_EQ (factory->getFactoryInfo (&info), kResultOk);
+    EXPECT_STREQ (info.vendor, "Orvane");
+    EXPECT_STREQ (info.email, "");
+    std::cout << "factory: vendor \"" << info.vendor << "\", url \"" << info.url << "\", flags " << info.flags << "\n";
+
+    const int32 numClasses = factory->countClasses();
+    EXPECT_GE (numClasses, 2);
+    juce::StringArray categories;
+    for (int32 k = 0; k < numClasses; ++k)
+    {
+        PClassInfo classInfo {};
+        ASSERT_EQ (factory->getClassInfo (k, &classInfo), kResultOk);
+        EXPECT_STREQ (classInfo.name, "Nimbrel");
+        categories.add (classInfo.category);
+        std::cout << "class " << k << ": \"" << classInfo.category << "\" \"" << classInfo.name << "\"\n";
+    }
+    EXPECT_TRUE (categories.contains ("Audio Module Class"));
+    EXPECT_TRUE (categories.contains ("Component Controller Class"));
+
+    // Sub-categories, version and SDK version come from the second factory interface.
+    const TUID factory2Iid = INLINE_UID (0x0007B650, 0xF24B4C0B, 0xA464EDB9, 0xF00B2ABB);
+    IPluginFactory2* factory2 = nullptr;
+    ASSERT_EQ (factory->queryInterface (factory2Iid, reinterpret_cast<void**> (&factory2)), kResultOk);
+    for (int32 k = 0; k < numClasses; ++k)
+    {
+        PClassInfo2 classInfo {};
+        ASSERT_EQ (factory2->getClassInfo2 (k, &classInfo), kResultOk);
+        EXPECT_STREQ (classInfo.version, "1.0.3");
+        EXPECT_STREQ (classInfo.vendor, "Orvane");
+        if (juce::String (classInfo.category) != "Plugin Compatibility Class")
+        {
+            EXPECT_STREQ (classInfo.subCategories, "Fx|Reverb");
+        }
+        std::cout << "class " << k << ": sub-categories \"" << classInfo.subCategories << "\", version \""
+                  << classInfo.version << "\", SDK \"" << classInfo.sdkVersion << "\"\n";
+    }
+    factory2->release();
+
+    factory->release();
+    moduleExit();
+    dlclose (handle);
+}
+
+TEST_F (HostedPlugin, ScalesTheDrySignalByInput)
+{
+    host::prepare (*plugin, host::makeLayout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()), 48000.0, 256);
+    auto* input = host::findParameter (*plugin, "Input");
+    ASSERT_NE (input, nullptr);
+    host::setPlainValue (*input, 50.0f);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        buffer.setSample (0, i, std::sin (0.05f * (float) i));
+        buffer.setSample (1, i, 0.5f * std::cos (0.03f * (float) i));
+    }
+    const juce::AudioBuffer<float> dry (buffer);
+
+    juce::MidiBuffer midi;
+    plugin->processBlock (buffer, midi);
+
+    const float gain = input->getValue() * input->getValue(); // the square curve on 0..100 %, as a fraction
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_NEAR (buffer.getSample (ch, i), gain * dry.getSample (ch, i), 1.0e-6f) << "channel " << ch << ", sample " << i;
+}
