@@ -1,3 +1,4 @@
+#include "AllocationHooks.h"
 #include "dsp/AllpassDiffuser.h"
 #include "dsp/ReverbEngine.h"
 #include "dsp/SineTableLfo.h"
@@ -164,4 +165,36 @@ TEST (ReverbEngine, ResetClearsTheTanksButNotTheModulationPhase)
     std::fill (in.begin(), in.end(), 0.0f);
     runEngine (engine, in, EngineParameters (4096), out.data(), nullptr, false);
     EXPECT_EQ (out, std::vector<float> (4096, 0.0f));
+}
+
+// Whichever allocation of prepare fails, process never writes through a
+// missing array; without its own arrays the engine leaves its outputs alone
+// (a tank missing a line carries on with the others).
+TEST (ReverbEngine, ObjectsMissingAnyOfTheirMemoryProcessSafely)
+{
+    if (! allocation_hooks::available())
+        GTEST_SKIP() << "the sanitizer's allocator replaces the hooks";
+
+    for (long failAt = 0;; ++failAt)
+    {
+        ReverbEngine engine;
+        AllpassDiffuser diffuser;
+        {
+            allocation_hooks::Watch watch (failAt);
+            engine.prepare (rate, 256);
+            diffuser.prepare (rate, 256);
+            if (! watch.failed())
+                break;
+        }
+        EXPECT_FALSE (engine.isPrepared() && diffuser.isPrepared()) << failAt;
+
+        const std::vector<float> in (256, 0.5f), size (256, 0.5f);
+        std::vector<float> outL (256, 7.0f), outR (256, 7.0f);
+        runEngine (engine, in, EngineParameters (256), outL.data(), outR.data(), true);
+        if (engine.feedbackBuffer == nullptr)
+        {
+            EXPECT_EQ (outL, std::vector<float> (256, 7.0f)) << failAt;
+        }
+        diffuser.process (in.data(), in.data(), size.data(), 0.35f, outL.data(), outR.data(), 256);
+    }
 }
