@@ -2,10 +2,43 @@
 
 #include "PluginConstants.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
+// The per-block scratch buffers, in the order of blockBuffers; the ramps
+// follow the parameter order, so ramp k is preDelayRamp + k.
+enum BlockBuffer
+{
+    dryLeft,
+    dryRight,
+    wetLeft,
+    wetRight,
+    diffusedLeft,
+    diffusedRight,
+    reverbLeft,
+    reverbRight,
+    outLeft,
+    outRight,
+    preDelayRamp,
+    diffusionRamp,
+    sizeRamp,
+    widthRamp,
+    decayRamp,
+    dampingRamp,
+    frequencyRamp,
+    depthRamp,
+    inputRamp,
+    sendRamp,
+    returnRamp
+};
+
+constexpr float diffuserGain = 0.35f;
+constexpr float secondsPerMillisecond = 0.001f;
+constexpr float fractionPerPercent = 0.01f;
+
 enum ParameterIndex
 {
     preDelayIndex,
@@ -51,49 +84,185 @@ float clampTo (const ParameterClamp& clamp, float value)
         return clamp.low;
     return value;
 }
+
+// A pre-delay is either zero or at least one millisecond in either direction.
+float withPreDelayMinimum (float milliseconds)
+{
+    if (milliseconds > 0.0f && milliseconds < 1.0f)
+        return 1.0f;
+    if (milliseconds < 0.0f && milliseconds > -1.0f)
+        return -1.0f;
+    return milliseconds;
+}
+
+// The clamped plain value as the smoother's target, in the signal objects' units.
+float smoothingTarget (int index, float value)
+{
+    switch (index)
+    {
+        case preDelayIndex: return withPreDelayMinimum (value) * secondsPerMillisecond;
+        case widthIndex: return value / 180.0f;
+        case decayIndex: return std::pow (value * fractionPerPercent, 0.25f);
+        case frequencyIndex: return value;
+        default: return value * fractionPerPercent;
+    }
+}
 } // namespace
 
-void OrvaneTemplateAudioProcessor::prepareToPlay (double, int) {}
+void OrvaneTemplateAudioProcessor::releaseBlockBuffers()
+{
+    for (auto& blockBuffer : blockBuffers)
+    {
+        std::free (blockBuffer);
+        blockBuffer = nullptr;
+    }
+}
+
+bool OrvaneTemplateAudioProcessor::signalObjectsHaveMemory() const
+{
+    const auto prepared = [] (const CrossfadeDelay& delay) { return delay.isPrepared(); };
+    return std::all_of (dryPreDelay.begin(), dryPreDelay.end(), prepared)
+        && std::all_of (wetPreDelay.begin(), wetPreDelay.end(), prepared)
+        && diffuser.isPrepared() && reverb.isPrepared();
+}
+
+void OrvaneTemplateAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    preparedBlockSize = 0;
+
+    releaseBlockBuffers();
+    bool buffersObtained = true;
+    for (auto& blockBuffer : blockBuffers)
+    {
+        blockBuffer = static_cast<float*> (std::malloc (static_cast<size_t> (juce::jmax (samplesPerBlock, 0)) * sizeof (float)));
+        buffersObtained = buffersObtained && blockBuffer != nullptr;
+    }
+
+    const auto fs = static_cast<float> (sampleRate);
+    for (auto& smoother : smoothers)
+        smoother.prepare (fs);
+    for (auto& delay : dryPreDelay)
+        delay.prepare (fs);
+    for (auto& delay : wetPreDelay)
+        delay.prepare (fs);
+    diffuser.prepare (fs, samplesPerBlock);
+    reverb.prepare (fs, samplesPerBlock);
+
+    // Without all of its memory the signal path stays silent rather than write through a missing buffer.
+    if (buffersObtained && samplesPerBlock > 0 && signalObjectsHaveMemory())
+        preparedBlockSize = samplesPerBlock;
+}
 
 void OrvaneTemplateAudioProcessor::releaseResources() {}
 
-void OrvaneTemplateAudioProcessor::reset() {}
+void OrvaneTemplateAudioProcessor::reset()
+{
+    for (auto& smoother : smoothers)
+        smoother.reset();
+    for (auto& delay : dryPreDelay)
+        delay.reset();
+    for (auto& delay : wetPreDelay)
+        delay.reset();
+    diffuser.reset();
+    reverb.reset();
+}
 
 void OrvaneTemplateAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
 
     const int n = buffer.getNumSamples();
-    const int numIn = getTotalNumInputChannels();
+    const int numIn = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
     const int numOut = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
 
-    std::array<float, numParameters> values {};
-    for (int k = 0; k < numParameters; ++k)
-    {
-        auto* parameter = parameters.getParameter (clamps[k].id);
-        float value = parameters.getRawParameterValue (clamps[k].id)->load();
-
-        // A non-finite value can arrive from outside; it never reaches the signal path.
-        if (! std::isfinite (value))
-            value = parameter->convertFrom0to1 (parameter->getDefaultValue());
-
-        values[(size_t) k] = clampTo (clamps[k], value);
-    }
-
-    if (numIn < 1)
+    if (preparedBlockSize < 1 || numIn < 1 || numOut < 1)
     {
         buffer.clear();
         return;
     }
 
-    const float input = values[inputIndex] * 0.01f;
-
-    // Highest channel first, so that a mono input still holds the dry signal when it feeds channel 1.
-    for (int ch = numOut - 1; ch >= 0; --ch)
+    std::array<float, numParameters> targets {};
+    for (int k = 0; k < numParameters; ++k)
     {
-        const float* source = buffer.getReadPointer (ch < numIn ? ch : 0);
-        float* destination = buffer.getWritePointer (ch);
+        float value = parameters.getRawParameterValue (clamps[k].id)->load();
+
+        // A non-finite value can arrive from outside; it never reaches the signal path.
+        if (! std::isfinite (value))
+        {
+            auto* parameter = parameters.getParameter (clamps[k].id);
+            value = parameter->convertFrom0to1 (parameter->getDefaultValue());
+        }
+
+        targets[(size_t) k] = smoothingTarget (k, clampTo (clamps[k], value));
+    }
+
+    // A block longer than the buffers runs in pieces, as if the host had split it.
+    int start = 0;
+    do
+    {
+        const int pieceLength = juce::jmin (preparedBlockSize, n - start);
+        processPiece (buffer, start, pieceLength, targets, numIn >= 2, numOut >= 2);
+        start += pieceLength;
+    } while (start < n);
+}
+
+void OrvaneTemplateAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int start, int n,
+                                                 const std::array<float, numParameters>& targets, bool twoInputs,
+                                                 bool twoOutputs)
+{
+    float* const* b = blockBuffers.data();
+
+    std::copy_n (buffer.getReadPointer (0, start), n, b[dryLeft]);
+    if (twoInputs)
+        std::copy_n (buffer.getReadPointer (1, start), n, b[dryRight]);
+    else if (twoOutputs)
+        std::copy_n (b[dryLeft], n, b[dryRight]);
+
+    for (int k = 0; k < numParameters; ++k)
+        smoothers[(size_t) k].process (targets[(size_t) k], b[preDelayRamp + k], n);
+
+    for (int i = 0; i < n; ++i)
+        b[wetLeft][i] = b[dryLeft][i] * b[sendRamp][i];
+    if (twoOutputs)
         for (int i = 0; i < n; ++i)
-            destination[i] = input * source[i];
+            b[wetRight][i] = b[dryRight][i] * b[sendRamp][i];
+
+    diffuser.process (b[wetLeft], twoOutputs ? b[wetRight] : nullptr, b[sizeRamp], diffuserGain, b[diffusedLeft],
+                      twoOutputs ? b[diffusedRight] : nullptr, n);
+
+    auto blendDiffused = [&] (float* wet, const float* diffused)
+    {
+        for (int i = 0; i < n; ++i)
+            wet[i] = (1.0f - b[diffusionRamp][i]) * wet[i] + diffused[i] * b[diffusionRamp][i];
+    };
+    blendDiffused (b[wetLeft], b[diffusedLeft]);
+    if (twoOutputs)
+        blendDiffused (b[wetRight], b[diffusedRight]);
+
+    reverb.process (b[wetLeft], twoOutputs ? b[wetRight] : nullptr, b[sizeRamp], b[widthRamp], b[decayRamp],
+                    b[frequencyRamp], b[depthRamp], b[dampingRamp], b[reverbLeft], twoOutputs ? b[reverbRight] : nullptr, n);
+
+    // The pre-delay acts on the reverb's output; negated, it delays the dry
+    // signal instead, and each side's negative delay acts as none.
+    wetPreDelay[0].process (b[reverbLeft], b[preDelayRamp], b[reverbLeft], n);
+    if (twoOutputs)
+        wetPreDelay[1].process (b[reverbRight], b[preDelayRamp], b[reverbRight], n);
+    for (int i = 0; i < n; ++i)
+        b[preDelayRamp][i] = -b[preDelayRamp][i];
+    dryPreDelay[0].process (b[dryLeft], b[preDelayRamp], b[dryLeft], n);
+    if (twoOutputs)
+        dryPreDelay[1].process (b[dryRight], b[preDelayRamp], b[dryRight], n);
+
+    auto mix = [&] (float* out, const float* reverbSignal, const float* dry)
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = b[returnRamp][i] * reverbSignal[i] + b[inputRamp][i] * dry[i];
+    };
+    mix (b[outLeft], b[reverbLeft], b[dryLeft]);
+    std::copy_n (b[outLeft], n, buffer.getWritePointer (0, start));
+    if (twoOutputs)
+    {
+        mix (b[outRight], b[reverbRight], b[dryRight]);
+        std::copy_n (b[outRight], n, buffer.getWritePointer (1, start));
     }
 }

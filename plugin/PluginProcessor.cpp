@@ -13,7 +13,10 @@ OrvaneTemplateAudioProcessor::OrvaneTemplateAudioProcessor()
     parameters.state = juce::ValueTree ("Parameters");
 }
 
-OrvaneTemplateAudioProcessor::~OrvaneTemplateAudioProcessor() = default;
+OrvaneTemplateAudioProcessor::~OrvaneTemplateAudioProcessor()
+{
+    releaseBlockBuffers();
+}
 
 void OrvaneTemplateAudioProcessor::addParameters()
 {

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "dsp/AllpassDiffuser.h"
+#include "dsp/CrossfadeDelay.h"
+#include "dsp/ParameterSmoother.h"
+#include "dsp/ReverbEngine.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -46,9 +51,25 @@ public:
     // settings
 
 private:
-    // Signal members: blockBuffers, smoothers, dryPreDelay, wetPreDelay, diffuser, reverb
+    static constexpr int numBlockBuffers = 21;
+
+    std::array<float*, numBlockBuffers> blockBuffers {};
+    std::array<ParameterSmoother, numParameters> smoothers;
+    std::array<CrossfadeDelay, 2> dryPreDelay;
+    std::array<CrossfadeDelay, 2> wetPreDelay;
+    AllpassDiffuser diffuser;
+    ReverbEngine reverb;
+    // The block size that every buffer holds; 0 while any of the signal path's memory is missing.
+    int preparedBlockSize = 0;
 
     void addParameters();
+
+    void releaseBlockBuffers();
+    bool signalObjectsHaveMemory() const;
+    void processPiece (juce::AudioBuffer<float>& buffer, int start, int n, const std::array<float, numParameters>& targets,
+                       bool twoInputs, bool twoOutputs);
+
+    friend struct SignalPathProbe; // lets the unit tests look at the signal objects
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneTemplateAudioProcessor)
 };
