@@ -165,21 +165,38 @@ TEST_F (HostedPlugin, ScalesTheDrySignalByInput)
     host::prepare (*plugin, host::makeLayout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()), 48000.0, 256);
     auto* input = host::findParameter (*plugin, "Input");
     ASSERT_NE (input, nullptr);
-    host::setPlainValue (*input, 50.0f);
 
-    juce::AudioBuffer<float> buffer (2, 256);
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    // Without the reverb's paths the output is the dry path scaled by Input.
+    for (const char* name : { "Send", "Return" })
     {
-        buffer.setSample (0, i, std::sin (0.05f * (float) i));
-        buffer.setSample (1, i, 0.5f * std::cos (0.03f * (float) i));
+        auto* parameter = host::findParameter (*plugin, name);
+        ASSERT_NE (parameter, nullptr);
+        host::setPlainValue (*parameter, 0.0f);
     }
-    const juce::AudioBuffer<float> dry (buffer);
 
-    juce::MidiBuffer midi;
-    plugin->processBlock (buffer, midi);
+    juce::AudioBuffer<float> dry (2, 256);
+    for (int i = 0; i < dry.getNumSamples(); ++i)
+    {
+        dry.setSample (0, i, std::sin (0.05f * (float) i));
+        dry.setSample (1, i, 0.5f * std::cos (0.03f * (float) i));
+    }
+
+    // After a reset every smoothed parameter starts at its value.
+    auto processAtInput = [&] (float percent)
+    {
+        host::setPlainValue (*input, percent);
+        plugin->reset();
+        juce::AudioBuffer<float> buffer (dry);
+        juce::MidiBuffer midi;
+        plugin->processBlock (buffer, midi);
+        return buffer;
+    };
+
+    const auto full = processAtInput (100.0f);
+    const auto half = processAtInput (50.0f);
 
     const float gain = input->getValue() * input->getValue(); // the square curve on 0..100 %, as a fraction
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            ASSERT_NEAR (buffer.getSample (ch, i), gain * dry.getSample (ch, i), 1.0e-6f) << "channel " << ch << ", sample " << i;
+        for (int i = 0; i < half.getNumSamples(); ++i)
+            ASSERT_NEAR (half.getSample (ch, i), gain * full.getSample (ch, i), 1.0e-6f) << "channel " << ch << ", sample " << i;
 }

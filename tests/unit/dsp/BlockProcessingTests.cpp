@@ -311,6 +311,8 @@ TEST (BlockProcessing, RepeatedPrepareNeitherGrowsMemoryNorKeepsTheTail)
 
     if (allocation_hooks::available())
     {
+        // The first release of a large block moves the C heap's mapping threshold; watch from the second.
+        rig.processor->prepareToPlay (rate, 512);
         allocation_hooks::Watch watch;
         for (int k = 0; k < 4; ++k)
             rig.processor->prepareToPlay (rate, 512);
