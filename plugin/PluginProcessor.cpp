@@ -7,7 +7,8 @@ OrvaneTemplateAudioProcessor::OrvaneTemplateAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr)
+      parameters (*this, nullptr),
+      presetManager (parameters)
 {
     addParameters();
     parameters.state = juce::ValueTree ("Parameters");

@@ -4,6 +4,8 @@
 #include "dsp/CrossfadeDelay.h"
 #include "dsp/ParameterSmoother.h"
 #include "dsp/ReverbEngine.h"
+#include "presets/OrvaneSettings.h"
+#include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -47,8 +49,8 @@ public:
 
     // Members in construction order; later members are added in their places below.
     juce::AudioProcessorValueTreeState parameters;
-    // presetManager
-    // settings
+    orvane::PresetManager presetManager;
+    OrvaneSettings settings;
 
 private:
     static constexpr int numBlockBuffers = 21;
