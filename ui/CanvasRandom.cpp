@@ -1,0 +1,10 @@
+#include "CanvasRandom.h"
+
+namespace orvane
+{
+CanvasRandom& processCanvasRandom()
+{
+    static CanvasRandom generator;
+    return generator;
+}
+} // namespace orvane
