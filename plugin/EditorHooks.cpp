@@ -1,8 +1,10 @@
 #include "PluginProcessor.h"
 
+#include "ui/PluginEditor.h"
+
 juce::AudioProcessorEditor* OrvaneTemplateAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OrvaneTemplateAudioProcessorEditor (*this);
 }
 
 bool OrvaneTemplateAudioProcessor::hasEditor() const { return true; }

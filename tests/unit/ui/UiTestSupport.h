@@ -3,13 +3,19 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+#include <ostream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace juce
 {
 // The framework's own step of the message loop; lets a test run what is queued.
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+
+inline void PrintTo (const File& file, std::ostream* os) { *os << file.getFullPathName(); }
 } // namespace juce
 
 namespace uitest
@@ -58,8 +64,11 @@ class MouseDriver
 public:
     explicit MouseDriver (juce::Component& windowContent) : window (windowContent)
     {
-        // Kept out of the window manager's hands: one that places new windows
-        // interactively would hold the display until someone clicks.
+        // Kept out of the window manager's hands: a window sized before it reaches the
+        // desktop is mapped without a position hint, and a manager that then places it
+        // interactively holds the display until someone clicks. Off screen, it hides no
+        // other test's window.
+        window.setTopLeftPosition (-20000, -20000);
         window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         window.setVisible (true);
     }
@@ -133,6 +142,65 @@ inline juce::Image paintToImage (juce::Component& component)
     juce::Graphics g (image);
     component.paintEntireComponent (g, false);
     return image;
+}
+
+// Points the per-user configuration folder at a fresh temporary folder while it
+// lives, so the settings store reads and writes there.
+class ScopedSettingsFolder
+{
+public:
+    ScopedSettingsFolder()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nimbrel-ui-", {}))
+    {
+        folder.createDirectory();
+        if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
+            previous = old;
+        setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedSettingsFolder()
+    {
+        previous ? setenv ("XDG_CONFIG_HOME", previous->c_str(), 1) : unsetenv ("XDG_CONFIG_HOME");
+        folder.deleteRecursively();
+    }
+
+    juce::File settingsFile() const { return folder.getChildFile ("Orvane/Nimbrel/Nimbrel.settings"); }
+
+    void storeEditorScaleText (const juce::String& text) const
+    {
+        settingsFile().getParentDirectory().createDirectory();
+        settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                        "  <VALUE name=\"EditorScale\" val=\"" + text + "\"/>\n</PROPERTIES>\n");
+    }
+
+    // The stored text, or nothing when the file or the key is missing.
+    std::optional<juce::String> storedEditorScaleText() const
+    {
+        if (auto xml = juce::parseXML (settingsFile()))
+            for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+                if (value->getStringAttribute ("name") == "EditorScale")
+                    return value->getStringAttribute ("val");
+        return std::nullopt;
+    }
+
+    const juce::File folder;
+
+private:
+    std::optional<std::string> previous;
+};
+
+// The first descendant of the given type, depth first.
+template <typename ComponentType>
+ComponentType* findDescendant (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* typed = dynamic_cast<ComponentType*> (child))
+            return typed;
+        if (auto* deeper = findDescendant<ComponentType> (*child))
+            return deeper;
+    }
+    return nullptr;
 }
 
 // Finds a direct child of the given type whose bounds are as given.
