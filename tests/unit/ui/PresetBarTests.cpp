@@ -74,6 +74,7 @@ protected:
 
     void TearDown() override
     {
+        mouse.reset();
         editor.reset();
         presetsRoot.deleteRecursively();
     }
@@ -84,6 +85,7 @@ protected:
 
     void open()
     {
+        mouse.reset();
         editor.reset (processor.createEditor());
         mouse = std::make_unique<uitest::MouseDriver> (*editor);
     }
