@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 #include <optional>
 #include <string>
 
@@ -72,6 +73,13 @@ private:
     Display* display = nullptr;
 };
 
+// A folder name of its own for this process: tests run side by side in several processes.
+juce::File uniqueTemporaryFolder (const juce::String& prefix)
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory)
+        .getChildFile (prefix + juce::String ((int) getpid()) + "-" + juce::String::toHexString (juce::Random().nextInt64()));
+}
+
 // Points the plug-in's per-user settings at a fresh folder holding this zoom factor.
 class StoredZoom
 {
@@ -96,7 +104,7 @@ public:
     }
 
 private:
-    const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nimbrel-host-", {}) };
+    const juce::File folder { uniqueTemporaryFolder ("nimbrel-host-") };
     std::optional<std::string> previous;
 };
 

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <ostream>
 #include <map>
 #include <memory>
@@ -144,13 +145,20 @@ inline juce::Image paintToImage (juce::Component& component)
     return image;
 }
 
+// A folder name of its own for this process: tests run side by side in several processes.
+inline juce::File uniqueTemporaryFolder (const juce::String& prefix)
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory)
+        .getChildFile (prefix + juce::String ((int) getpid()) + "-" + juce::String::toHexString (juce::Random().nextInt64()));
+}
+
 // Points the per-user configuration folder at a fresh temporary folder while it
 // lives, so the settings store reads and writes there.
 class ScopedSettingsFolder
 {
 public:
     ScopedSettingsFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nimbrel-ui-", {}))
+        : folder (uniqueTemporaryFolder ("nimbrel-ui-"))
     {
         folder.createDirectory();
         if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
