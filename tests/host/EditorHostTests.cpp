@@ -29,6 +29,10 @@ public:
         if (library == nullptr)
             return;
 
+        // As a host application does: an X error must not end the process.
+        if (auto setHandler = reinterpret_cast<XErrorHandler (*) (XErrorHandler)> (dlsym (library, "XSetErrorHandler")))
+            setHandler ([] (Display*, XErrorEvent*) { return 0; });
+
         openDisplay = reinterpret_cast<decltype (openDisplay)> (dlsym (library, "XOpenDisplay"));
         closeDisplay = reinterpret_cast<decltype (closeDisplay)> (dlsym (library, "XCloseDisplay"));
         getImage = reinterpret_cast<decltype (getImage)> (dlsym (library, "XGetImage"));
@@ -141,13 +145,10 @@ struct Zoom
     const char* fileName;
 };
 
-class EditorInHost : public ::testing::TestWithParam<Zoom>
+// Opens the hosted plug-in's editor in a real window at the stored zoom, checks what it
+// shows and saves a screenshot of it.
+void openAndPhotograph (const Zoom& zoom)
 {
-};
-
-TEST_P (EditorInHost, OpensInARealWindowAtTheStoredZoomAndIsPhotographed)
-{
-    const auto zoom = GetParam();
     WindowGrabber grabber;
     if (! grabber.isAvailable())
         GTEST_SKIP() << "no X display to photograph the window on";
@@ -226,8 +227,13 @@ TEST_P (EditorInHost, OpensInARealWindowAtTheStoredZoomAndIsPhotographed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Zooms, EditorInHost,
-                          ::testing::Values (Zoom { "1.0", 1.0f, 500, 501, "editor-zoom-1.0.png" },
-                                             Zoom { "2.0", 2.0f, 1000, 1002, "editor-zoom-2.0.png" }),
-                          [] (const ::testing::TestParamInfo<Zoom>& zoom) { return zoom.param.scale == 1.0f ? std::string ("Base") : std::string ("Double"); });
+TEST (EditorInHost, OpensAtTheBaseSizeAndIsPhotographed)
+{
+    openAndPhotograph ({ "1.0", 1.0f, 500, 501, "editor-zoom-1.0.png" });
+}
+
+TEST (EditorInHost, OpensAtTwiceTheSizeFromTheStoredZoomAndIsPhotographed)
+{
+    openAndPhotograph ({ "2.0", 2.0f, 1000, 1002, "editor-zoom-2.0.png" });
+}
 } // namespace

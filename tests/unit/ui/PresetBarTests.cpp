@@ -24,7 +24,11 @@ OpenDialog openDialog()
         return {};
 
     auto* box = dynamic_cast<juce::FileChooserDialogBox*> (manager->getModalComponent (0));
-    return { box, box != nullptr ? uitest::findDescendant<juce::FileBrowserComponent> (*box) : nullptr };
+    if (box == nullptr)
+        return {};
+
+    uitest::waitUntilShown (*box);
+    return { box, uitest::findDescendant<juce::FileBrowserComponent> (*box) };
 }
 
 // Closes the open dialog as its OK (or Cancel) button would, with this file chosen.
@@ -62,6 +66,9 @@ protected:
     {
         if (juce::FileChooser::isPlatformDialogAvailable())
             GTEST_SKIP() << "a desktop file dialog program is installed; these tests drive the framework's own dialog";
+
+        // The dialogs are managed windows, which the window manager frames and unframes.
+        uitest::tolerateXErrors();
 
         factory.createDirectory();
         processor.presetManager.savePreset (factory.getChildFile ("A.ovp"));
