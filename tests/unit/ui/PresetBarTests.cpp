@@ -67,9 +67,6 @@ protected:
         if (juce::FileChooser::isPlatformDialogAvailable())
             GTEST_SKIP() << "a desktop file dialog program is installed; these tests drive the framework's own dialog";
 
-        // The dialogs are managed windows, which the window manager frames and unframes.
-        uitest::tolerateXErrors();
-
         factory.createDirectory();
         processor.presetManager.savePreset (factory.getChildFile ("A.ovp"));
         setSize (0.9f);

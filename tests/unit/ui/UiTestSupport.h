@@ -21,11 +21,6 @@ inline void PrintTo (const File& file, std::ostream* os) { *os << file.getFullPa
 
 namespace uitest
 {
-// Outside an application the framework installs no X error handler, so the system's
-// default one would end the process on the first error, such as asking about a window
-// frame that the window manager has just taken down. A host application ignores them.
-void tolerateXErrors();
-
 // Waits until the window manager has taken a newly opened top-level window on and shown
 // it, for two seconds at most. A manager that meets the request to show a window only
 // after the window is gone again may wait for the user to place it, holding the display.
@@ -75,7 +70,6 @@ class MouseDriver
 public:
     explicit MouseDriver (juce::Component& windowContent) : window (windowContent)
     {
-        tolerateXErrors();
         // Kept out of the window manager's hands: a window sized before it reaches the
         // desktop is mapped without a position hint, and a manager that then places it
         // interactively holds the display until someone clicks. Off screen, it hides no

@@ -20,18 +20,18 @@ Function* x11Function (const char* name)
 {
     return x11() != nullptr ? reinterpret_cast<Function*> (dlsym (x11(), name)) : nullptr;
 }
-} // namespace
 
-void tolerateXErrors()
+// Outside an application the framework installs no X error handler, so the system's
+// default one would end the test process on the first error, such as asking about a
+// window frame that the window manager has just taken down. A host application ignores
+// them; so does this process, for every test in it.
+const bool xErrorsTolerated = []
 {
-    static const bool installed = []
-    {
-        if (auto* setHandler = x11Function<XErrorHandler (XErrorHandler)> ("XSetErrorHandler"))
-            setHandler ([] (Display*, XErrorEvent*) { return 0; });
-        return true;
-    }();
-    (void) installed;
-}
+    if (auto* setHandler = x11Function<XErrorHandler (XErrorHandler)> ("XSetErrorHandler"))
+        setHandler ([] (Display*, XErrorEvent*) { return 0; });
+    return true;
+}();
+} // namespace
 
 void waitUntilShown (juce::Component& window)
 {
