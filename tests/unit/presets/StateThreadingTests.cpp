@@ -58,5 +58,6 @@ TEST (StateThreading, HostStateCallsAndPresetStepsRunSideBySide)
     // Whoever came last, the path and the parameters belong to the same preset.
     const auto last = manager.getCurrentPresetName();
     const auto expectedSize = last == "A" ? 10.0f : last == "B" ? 20.0f : 30.0f;
-    EXPECT_EQ (plainValue (processor, "Size"), expectedSize);
+    // A restore and a preset load round the value through the curve differently.
+    EXPECT_NEAR (plainValue (processor, "Size"), expectedSize, 1.0e-4f);
 }
