@@ -52,7 +52,7 @@ void CrossfadeDelay::reset()
         std::fill_n (data, length, 0.0f);
 }
 
-float CrossfadeDelay::readTap (int k)
+void CrossfadeDelay::updateTapRead (int k)
 {
     float c = sampleRate * tapDelay[k];
     if (c < 0.0f)
@@ -65,28 +65,31 @@ float CrossfadeDelay::readTap (int k)
     // round away the fraction and make the heard delay jump.
     const std::int32_t whole = static_cast<std::int32_t> (c);
     const float fraction = c - static_cast<float> (whole);
-    std::int32_t j = writeIndex - whole;
+    tapReadOffset[k] = whole;
     float positionFraction = 0.0f;
     if (fraction > 0.0f)
     {
-        j -= 1;
+        tapReadOffset[k] += 1;
         positionFraction = 1.0f - fraction;
     }
-    if (j < 0)
-        j += length;
 
     const float h = positionFraction + interpolationOffset;
-    const float coefficient = (1.0f - h) / (1.0f + h);
-    const float older = data[j == 0 ? length - 1 : j - 1];
-    const float y = (data[j] - tapState[k]) * coefficient + older;
-    tapState[k] = y;
-    return y;
+    tapCoefficient[k] = (1.0f - h) / (1.0f + h);
+}
+
+void CrossfadeDelay::latchTap (int k, float delaySeconds)
+{
+    tapDelay[k] = delaySeconds;
+    updateTapRead (k);
 }
 
 void CrossfadeDelay::process (const float* in, const float* delaySeconds, float* out, int n)
 {
     if (length == 0 || data == nullptr)
         return;
+
+    for (int k = 0; k < numTaps; ++k)
+        updateTapRead (k);
 
     for (int i = 0; i < n; ++i)
     {
@@ -96,17 +99,24 @@ void CrossfadeDelay::process (const float* in, const float* delaySeconds, float*
         for (int k = 0; k < numTaps; ++k)
         {
             if (firstSample)
-                tapDelay[k] = delaySeconds[i];
+                latchTap (k, delaySeconds[i]);
+
+            std::int32_t j = writeIndex - tapReadOffset[k];
+            if (j < 0)
+                j += length;
+            const float older = data[j == 0 ? length - 1 : j - 1];
+            const float y = (data[j] - tapState[k]) * tapCoefficient[k] + older;
+            tapState[k] = y;
 
             const float q = tapPhase[k];
-            acc += readTap (k) * tapWeight (q);
+            acc += y * tapWeight (q);
 
             // A tap latches a new delay only as it enters its silent third.
             tapPhase[k] = q + crossfadeIncrement;
             if (tapPhase[k] >= cycle)
             {
                 tapPhase[k] -= cycle;
-                tapDelay[k] = delaySeconds[i];
+                latchTap (k, delaySeconds[i]);
             }
         }
 

@@ -19,6 +19,10 @@ struct CrossfadeDelay
     float tapPhase[numTaps] = { 2.0f, 1.0f, 0.0f };
     float tapDelay[numTaps] = {};
     float tapState[numTaps] = {};
+    // What each tap's latched delay gives its read: slots behind the newest
+    // sample and the allpass coefficient. Derived from tapDelay whenever it changes.
+    std::int32_t tapReadOffset[numTaps] = {};
+    float tapCoefficient[numTaps] = {};
 
     CrossfadeDelay() = default;
     ~CrossfadeDelay();
@@ -33,5 +37,6 @@ struct CrossfadeDelay
     void process (const float* in, const float* delaySeconds, float* out, int n);
 
 private:
-    float readTap (int k);
+    void latchTap (int k, float delaySeconds);
+    void updateTapRead (int k);
 };

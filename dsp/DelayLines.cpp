@@ -1,5 +1,7 @@
 #include "DelayLines.h"
 
+#include "Kernels.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -86,12 +88,9 @@ void ModulatedAllpass::reset()
     lastOut = 0.0f;
 }
 
-void ModulatedAllpass::process (const float* in, const float* delaySeconds, float g, float* out, int n)
+void ModulatedAllpass::processSamples (const float* in, const float* delaySeconds, float g, float* out, int begin, int end)
 {
-    if (data == nullptr)
-        return;
-
-    for (int k = 0; k < n; ++k)
+    for (int k = begin; k < end; ++k)
     {
         const float w = in[k] - g * lastOut;
         data[writeIndex] = w;
@@ -100,4 +99,30 @@ void ModulatedAllpass::process (const float* in, const float* delaySeconds, floa
         advanceWriteIndex();
         out[k] = g * w + y;
     }
+}
+
+void ModulatedAllpass::process (const float* in, const float* delaySeconds, float g, float* out, int n)
+{
+    if (data == nullptr)
+        return;
+
+    const KernelTable& kernel = kernels();
+    AllpassRun run { data, length, maxSamples, sampleRate, writeIndex, lastOut, in, delaySeconds, g, out };
+    for (int k = 0; k < n;)
+    {
+        k = kernel.runAllpass (run, k, n);
+        if (k == n)
+            break;
+
+        // A delay too short to read ahead of the writes: one chunk sample by sample.
+        writeIndex = run.writeIndex;
+        lastOut = run.lastOut;
+        const int end = std::min (n, k + kernel.width);
+        processSamples (in, delaySeconds, g, out, k, end);
+        run.writeIndex = writeIndex;
+        run.lastOut = lastOut;
+        k = end;
+    }
+    writeIndex = run.writeIndex;
+    lastOut = run.lastOut;
 }

@@ -57,4 +57,7 @@ struct ModulatedAllpass : CircularLine
     void prepare (float newSampleRate);
     void reset();
     void process (const float* in, const float* delaySeconds, float g, float* out, int n);
+
+private:
+    void processSamples (const float* in, const float* delaySeconds, float g, float* out, int begin, int end);
 };

@@ -1,5 +1,7 @@
 #include "FdnTank.h"
 
+#include "Kernels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -35,6 +37,9 @@ void FdnTank::prepare (float sampleRate)
 {
     for (auto& line : lines)
         line.prepare (sampleRate);
+
+    // The shortest line is 5 ms (2 ms x 3 less the 1 ms width offset).
+    runLength = std::clamp (static_cast<int> (sampleRate * 0.004f) / 8 * 8, 8, maxRunLength);
 
     lowpassFactor = static_cast<float> (6.283185307179586 / static_cast<double> (sampleRate));
     highpassFactor = lowpassFactor;
@@ -73,20 +78,33 @@ void FdnTank::dampFeedbackInputs()
     }
 }
 
-void FdnTank::process (const float* in, const float* size, const float* feedback,
-                       const float* lfo0, const float* lfo1, const float* lfo2, const float* lfo3,
-                       const float* damping, const float* offset, float* out, int n)
+bool FdnTank::linesMoveTogether() const
 {
-    for (int i = 0; i < n; ++i)
+    const DelayBuffer& first = lines[0];
+    return std::all_of (std::begin (lines), std::end (lines), [&first] (const DelayBuffer& line)
     {
-        const float x = in[i];
+        return line.data != nullptr && line.length == first.length && line.writeIndex == first.writeIndex
+               && line.maxSamples == first.maxSamples && line.sampleRate == first.sampleRate;
+    });
+}
 
-        const float s = size[i] * 10.0f + 3.0f;
-        for (int k = 0; k < numLines; ++k)
-            lineTimes[k] = (k % 2 == 0) ? lineBaseTimes[k] * s - offset[i] : lineBaseTimes[k] * s + offset[i];
+void FdnTank::setLineTimes (float size, float offset)
+{
+    const float s = size * 10.0f + 3.0f;
+    for (int k = 0; k < numLines; ++k)
+        lineTimes[k] = (k % 2 == 0) ? lineBaseTimes[k] * s - offset : lineBaseTimes[k] * s + offset;
+}
+
+void FdnTank::processSamples (const Signals& x, int begin, int end)
+{
+    for (int i = begin; i < end; ++i)
+    {
+        const float input = x.in[i];
+
+        setLineTimes (x.size[i], x.offset[i]);
 
         // Exactly 0 bypasses the filters and freezes their states.
-        const float d = damping[i];
+        const float d = x.damping[i];
         if (d != 0.0f)
         {
             if (d != lastDamping)
@@ -97,10 +115,10 @@ void FdnTank::process (const float* in, const float* size, const float* feedback
         std::copy (std::begin (feedbackInputs), std::end (feedbackInputs), mixed);
         hadamardTransform16 (mixed);
         for (int k = 0; k < numLines; ++k)
-            mixed[k] = feedback[i] * mixed[k] + inputGain * x;
+            mixed[k] = x.feedback[i] * mixed[k] + inputGain * input;
 
         // Lines 1 to 4 carry the four modulation signals.
-        const float modulation[5] = { 0.0f, lfo0[i], lfo1[i], lfo2[i], lfo3[i] };
+        const float modulation[5] = { 0.0f, x.lfo[0][i], x.lfo[1][i], x.lfo[2][i], x.lfo[3][i] };
         for (int k = 0; k < numLines; ++k)
         {
             const float t = (k >= 1 && k <= 4) ? lineTimes[k] + modulation[k] : lineTimes[k];
@@ -112,6 +130,104 @@ void FdnTank::process (const float* in, const float* size, const float* feedback
             sum += lineOutputs[k];
 
         std::copy (std::begin (lineOutputs), std::end (lineOutputs), feedbackInputs);
-        out[i] = sum;
+        x.out[i] = sum;
+    }
+}
+
+// The damping of a run's feedback inputs into runFeedback, sample by sample
+// as in processSamples; false when the run has no damping at all.
+bool FdnTank::dampRunReads (const float* damping, int count)
+{
+    if (std::all_of (damping, damping + count, [] (float d) { return d == 0.0f; }))
+        return false;
+
+    for (int r = 0; r < count; ++r)
+    {
+        const float d = damping[r];
+        if (d == 0.0f)
+        {
+            for (int k = 0; k < numLines; ++k)
+                runFeedback[k * runStride + r] = runReads[k * runStride + r];
+            continue;
+        }
+
+        if (d != lastDamping)
+            updateDampingCoefficients (d);
+        for (int k = 0; k < numLines; ++k)
+        {
+            const float x = runReads[k * runStride + r];
+            highpassState[k] += (x - highpassState[k]) * highpassCoefficient;
+            lowpassState[k] += ((x - highpassState[k]) - lowpassState[k]) * lowpassCoefficient;
+            runFeedback[k * runStride + r] = lowpassState[k];
+        }
+    }
+    return true;
+}
+
+// Reads of the whole run, then damping, mixing and writes; false (with the
+// state untouched) when a read could depend on a write of the same run.
+bool FdnTank::processRun (const Signals& x, int start, int count)
+{
+    const DelayBuffer& first = lines[0];
+    TankRun run;
+    for (int k = 0; k < numLines; ++k)
+        run.lineData[k] = lines[k].data;
+    run.baseTimes = lineBaseTimes;
+    run.length = first.length;
+    run.maxSamples = first.maxSamples;
+    run.sampleRate = first.sampleRate;
+    run.writeIndex = first.writeIndex;
+    run.in = x.in + start;
+    run.size = x.size + start;
+    run.feedback = x.feedback + start;
+    for (int j = 0; j < 4; ++j)
+        run.lfo[j] = x.lfo[j] + start;
+    run.offset = x.offset + start;
+    run.out = x.out + start;
+    run.n = count;
+    run.lineReads = runReads;
+    run.stride = runStride;
+
+    for (int k = 0; k < numLines; ++k)
+        runReads[k * runStride] = feedbackInputs[k];
+
+    const KernelTable& kernel = kernels();
+    if (! kernel.readTankLines (run))
+        return false;
+
+    const bool damped = dampRunReads (x.damping + start, count);
+    kernel.mixTankLines (run, damped ? runFeedback : runReads);
+
+    const std::int32_t last = run.writeIndex + count - 1;
+    const std::int32_t next = last + 1 == run.length ? 0 : last + 1;
+    for (int k = 0; k < numLines; ++k)
+    {
+        lineOutputs[k] = runReads[k * runStride + count];
+        feedbackInputs[k] = lineOutputs[k];
+        mixed[k] = lines[k].data[last];
+        lines[k].writeIndex = next;
+    }
+    setLineTimes (x.size[start + count - 1], x.offset[start + count - 1]);
+    return true;
+}
+
+void FdnTank::process (const float* in, const float* size, const float* feedback,
+                       const float* lfo0, const float* lfo1, const float* lfo2, const float* lfo3,
+                       const float* damping, const float* offset, float* out, int n)
+{
+    const Signals x { in, size, feedback, { lfo0, lfo1, lfo2, lfo3 }, damping, offset, out };
+
+    if (! linesMoveTogether())
+    {
+        processSamples (x, 0, n);
+        return;
+    }
+
+    for (int start = 0; start < n;)
+    {
+        const int count = std::min ({ runLength, n - start, lines[0].length - lines[0].writeIndex });
+        if (! processRun (x, start, count))
+            processSamples (x, start, start + count);
+        start += count;
     }
 }

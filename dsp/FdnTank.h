@@ -21,6 +21,14 @@ struct FdnTank
     float lineOutputs[numLines];
     float feedbackInputs[numLines] = {};
 
+    // Samples are processed in runs shorter than the shortest line, so that
+    // within a run every read comes from samples written before it.
+    static constexpr int maxRunLength = 64;
+    static constexpr int runStride = maxRunLength + 1;
+    int runLength = maxRunLength;
+    float runReads[numLines * runStride];
+    float runFeedback[numLines * runStride];
+
     bool isPrepared() const;
 
     void prepare (float sampleRate);
@@ -30,8 +38,24 @@ struct FdnTank
                   const float* damping, const float* offset, float* out, int n);
 
 private:
+    struct Signals
+    {
+        const float* in;
+        const float* size;
+        const float* feedback;
+        const float* lfo[4];
+        const float* damping;
+        const float* offset;
+        float* out;
+    };
+
     void updateDampingCoefficients (float d);
     void dampFeedbackInputs();
+    bool linesMoveTogether() const;
+    void processSamples (const Signals& x, int begin, int end);
+    bool processRun (const Signals& x, int start, int count);
+    bool dampRunReads (const float* damping, int count);
+    void setLineTimes (float size, float offset);
 };
 
 // In-place Sylvester Hadamard transform in natural order (unnormalised), as

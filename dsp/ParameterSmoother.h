@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 
 // One-pole lowpass at 4 Hz that turns a per-block target into a per-sample ramp.
@@ -37,8 +39,19 @@ struct ParameterSmoother
 
         for (int i = 0; i < n; ++i)
         {
-            current = current + (target - current) * coefficient;
+            const float next = current + (target - current) * coefficient;
+            // A step that leaves the value as it is (to the bit) will do so
+            // for every later step too: the rest of the block is that value.
+            if (sameBits (next, current))
+            {
+                std::fill (out + i, out + n, current);
+                return;
+            }
+            current = next;
             out[i] = current;
         }
     }
+
+private:
+    static bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
 };

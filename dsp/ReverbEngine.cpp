@@ -1,6 +1,7 @@
 #include "ReverbEngine.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -67,6 +68,31 @@ void ReverbEngine::prepare (float sampleRate, int newMaxBlockSize)
         releaseArrays();
 }
 
+// Oscillators with the same phase and increment advance identically, so
+// their common phase is computed once and read at each one's offset.
+void ReverbEngine::runOscillators (const float* frequency, int n)
+{
+    const auto sameBits = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
+    bool inStep = true;
+    for (int j = 1; j < numLfos; ++j)
+        inStep = inStep && sameBits (lfos[j].phase, lfos[0].phase) && sameBits (lfos[j].phaseIncrement, lfos[0].phaseIncrement);
+
+    if (! inStep)
+    {
+        for (int j = 0; j < numLfos; ++j)
+            lfos[j].process (frequency, lfoPhaseOffsets[j], lfoBuffers[j], n);
+        return;
+    }
+
+    float* phases = lfoBuffers[numLfos - 1];
+    lfos[0].advancePhase (frequency, phases, n);
+    for (int j = 1; j < numLfos; ++j)
+        lfos[j].phase = lfos[0].phase;
+    // The last oscillator reads its own output array in place.
+    for (int j = 0; j < numLfos; ++j)
+        lfos[j].readTable (phases, lfoPhaseOffsets[j], lfoBuffers[j], n);
+}
+
 void ReverbEngine::reset()
 {
     leftTank.reset();
@@ -89,11 +115,10 @@ void ReverbEngine::process (const float* inL, const float* inR, const float* siz
             offsetRightBuffer[i] = -offsetLeftBuffer[i];
     }
 
-    for (int j = 0; j < numLfos; ++j)
-        lfos[j].process (frequency, lfoPhaseOffsets[j], lfoBuffers[j], n);
+    runOscillators (frequency, n);
 
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < numLfos; ++j)
+    for (int j = 0; j < numLfos; ++j)
+        for (int i = 0; i < n; ++i)
             lfoBuffers[j][i] = (depth[i] * depthScaleSeconds) * lfoBuffers[j][i];
 
     leftTank.process (inL, size, feedbackBuffer, lfoBuffers[0], lfoBuffers[1], lfoBuffers[2], lfoBuffers[3], damping,

@@ -1,5 +1,7 @@
 #include "SineTableLfo.h"
 
+#include "Kernels.h"
+
 #include <cmath>
 
 SineTable::SineTable()
@@ -15,27 +17,24 @@ void SineTableLfo::prepare (float sampleRate)
 
 void SineTableLfo::process (const float* frequencyHz, float phaseOffset, float* out, int n)
 {
-    constexpr double twoPiDouble = 6.283185307179586;
+    advancePhase (frequencyHz, out, n);
+    readTable (out, phaseOffset, out, n);
+}
 
+void SineTableLfo::advancePhase (const float* frequencyHz, float* phases, int n)
+{
     for (int i = 0; i < n; ++i)
     {
-        float p = phase;
-        if (phaseOffset != 0.0f)
-        {
-            p = p + phaseOffset;
-            if (p >= 1.0f)
-                p = p - 1.0f;
-        }
-
-        const float x = static_cast<float> (static_cast<double> (p) * twoPiDouble) * table.indexScale;
-        const std::int32_t k = static_cast<std::int32_t> (x);
-        const float f = x - static_cast<float> (k);
-        out[i] = table.sine[k] + (table.sine[k + 1] - table.sine[k]) * f;
-
+        phases[i] = phase;
         phase = phase + frequencyHz[i] * phaseIncrement;
         if (phase >= 1.0f)
             phase -= 1.0f;
         else if (phase < 0.0f)
             phase += 1.0f;
     }
+}
+
+void SineTableLfo::readTable (const float* phases, float phaseOffset, float* out, int n) const
+{
+    kernels().readSineTable (table.sine, table.indexScale, phases, phaseOffset, out, n);
 }

@@ -25,4 +25,9 @@ struct SineTableLfo
 
     void prepare (float sampleRate);
     void process (const float* frequencyHz, float phaseOffset, float* out, int n);
+
+    // process in two steps: the phase of each sample before its advance, then
+    // the table read at those phases (phases and out may be the same array).
+    void advancePhase (const float* frequencyHz, float* phases, int n);
+    void readTable (const float* phases, float phaseOffset, float* out, int n) const;
 };

@@ -1,0 +1,223 @@
+#pragma once
+
+// The kernels, written once over a lane type and instantiated per instruction
+// set by the kernel sources. Lanes run over consecutive samples; every lane
+// does the per-sample arithmetic of the plain loops in the same order.
+
+#include "Kernels.h"
+#include "KernelLanes.h"
+
+namespace
+{
+// b + f * (0.5 (c - a) + f * ((a - 2.5 b + 2 c - 0.5 e) + f * (0.5 (e - a) + 1.5 (b - c))))
+template <class V>
+typename V::F catmullRom (typename V::F a, typename V::F b, typename V::F c, typename V::F e, typename V::F f)
+{
+    const auto half = V::set (0.5f);
+    const auto cubic = V::add (V::mul (half, V::sub (e, a)), V::mul (V::set (1.5f), V::sub (b, c)));
+    const auto square = V::sub (V::add (V::sub (a, V::mul (V::set (2.5f), b)), V::mul (V::set (2.0f), c)), V::mul (half, e));
+    const auto linear = V::add (V::mul (half, V::sub (c, a)), V::mul (f, V::add (square, V::mul (f, cubic))));
+    return V::add (b, V::mul (f, linear));
+}
+
+// Cubic read of one line for the lanes' samples o, o + 1, ... of a run whose
+// first sample writes slot runStart (the run does not reach past the buffer's
+// end). False when a lane would read a slot that the run writes at or before
+// that lane's own sample, so that reading ahead of the writes would change it.
+template <class V>
+bool readCubic (const float* data, std::int32_t length, std::int32_t maxSamples, float sampleRate, std::int32_t runStart,
+                int o, typename V::F delaySeconds, typename V::F& y)
+{
+    using I = typename V::I;
+    const auto zero = V::set (0.0f);
+    const auto lengthF = V::set (static_cast<float> (length));
+
+    auto d = V::mul (V::set (sampleRate), delaySeconds);
+    d = V::min (V::set (static_cast<float> (maxSamples)), V::max (zero, d));
+    const I slot = V::iadd (V::iset (runStart + o), V::iota());
+    auto p = V::sub (V::toFloat (slot), d);
+    p = V::add (p, V::onlyWhere (V::less (p, zero), lengthF));
+    // Also refuses NaN, whose index would be meaningless.
+    if (! V::all (V::both (V::lessEqual (zero, p), V::lessEqual (p, lengthF))))
+        return false;
+
+    const I i = V::truncate (p);
+    const auto f = V::sub (p, V::toFloat (i));
+    const std::int32_t i0 = V::first (i);
+    const bool consecutive = V::all (V::iequal (V::isub (i, V::iota()), V::iset (i0)));
+    const std::int32_t top = i0 + V::width + 1;
+
+    if (consecutive && i0 >= 1 && top < length && (top < runStart || i0 > runStart + o + 1))
+    {
+        y = catmullRom<V> (V::load (data + i0 - 1), V::load (data + i0), V::load (data + i0 + 1), V::load (data + i0 + 2), f);
+        return true;
+    }
+
+    const I lengthI = V::iset (length);
+    const I one = V::iset (1);
+    auto wrapped = [&] (I k) { return V::iselect (V::igreater (lengthI, k), k, V::isub (k, lengthI)); };
+    const I ia = V::iselect (V::iequal (i, V::iset (0)), V::isub (lengthI, one), V::isub (i, one));
+    const I ib = wrapped (i);
+    const I ic = wrapped (V::iadd (i, one));
+    const I ie = wrapped (V::iadd (i, V::iset (2)));
+
+    const I beforeRun = V::iset (runStart - 1);
+    const I pastOwnWrite = V::iadd (V::iset (runStart + o + 1), V::iota());
+    auto written = [&] (I s) { return V::both (V::igreater (s, beforeRun), V::igreater (pastOwnWrite, s)); };
+    if (V::any (V::either (V::either (written (ia), written (ib)), V::either (written (ic), written (ie)))))
+        return false;
+
+    y = catmullRom<V> (V::gather (data, ia), V::gather (data, ib), V::gather (data, ic), V::gather (data, ie), f);
+    return true;
+}
+
+template <class V>
+bool readTankChunk (const TankRun& run, int o)
+{
+    const auto s = V::add (V::mul (V::load (run.size + o), V::set (10.0f)), V::set (3.0f));
+    const auto offset = V::load (run.offset + o);
+
+    for (int k = 0; k < TankRun::numLines; ++k)
+    {
+        const auto scaled = V::mul (V::set (run.baseTimes[k]), s);
+        auto t = (k % 2 == 0) ? V::sub (scaled, offset) : V::add (scaled, offset);
+        if (k >= 1 && k <= 4)
+            t = V::add (t, V::load (run.lfo[k - 1] + o));
+
+        typename V::F y;
+        if (! readCubic<V> (run.lineData[k], run.length, run.maxSamples, run.sampleRate, run.writeIndex, o, t, y))
+            return false;
+        V::store (run.lineReads + k * run.stride + 1 + o, y);
+    }
+    return true;
+}
+
+template <class V>
+bool readTankLines (const TankRun& run)
+{
+    int o = 0;
+    for (; o + V::width <= run.n; o += V::width)
+        if (! readTankChunk<V> (run, o))
+            return false;
+    for (; o < run.n; ++o)
+        if (! readTankChunk<Lanes1> (run, o))
+            return false;
+    return true;
+}
+
+// The natural-order butterflies of the tank's Hadamard transform, on whole lanes.
+template <class V>
+void hadamard16 (typename V::F* x)
+{
+    for (int half = 1; half < TankRun::numLines; half *= 2)
+        for (int start = 0; start < TankRun::numLines; start += 2 * half)
+            for (int j = start; j < start + half; ++j)
+            {
+                const auto a = x[j];
+                const auto b = x[j + half];
+                x[j] = V::add (a, b);
+                x[j + half] = V::sub (a, b);
+            }
+}
+
+template <class V>
+void mixTankChunk (const TankRun& run, const float* feedbackInputs, int o)
+{
+    typename V::F x[TankRun::numLines];
+    for (int k = 0; k < TankRun::numLines; ++k)
+        x[k] = V::load (feedbackInputs + k * run.stride + o);
+    hadamard16<V> (x);
+
+    const auto feedback = V::load (run.feedback + o);
+    const auto input = V::mul (V::set (0.185f), V::load (run.in + o));
+    for (int k = 0; k < TankRun::numLines; ++k)
+        V::store (run.lineData[k] + run.writeIndex + o, V::add (V::mul (feedback, x[k]), input));
+
+    auto sum = V::load (run.lineReads + 1 + o);
+    for (int k = 1; k < TankRun::numLines; ++k)
+        sum = V::add (sum, V::load (run.lineReads + k * run.stride + 1 + o));
+    V::store (run.out + o, sum);
+}
+
+template <class V>
+void mixTankLines (const TankRun& run, const float* feedbackInputs)
+{
+    int o = 0;
+    for (; o + V::width <= run.n; o += V::width)
+        mixTankChunk<V> (run, feedbackInputs, o);
+    for (; o < run.n; ++o)
+        mixTankChunk<Lanes1> (run, feedbackInputs, o);
+}
+
+// Reads of the chunk first, then its writes: the feedback term of each sample
+// is the read of the one before, and no read sees the chunk's own writes.
+template <class V>
+bool allpassChunk (AllpassRun& run, int r)
+{
+    typename V::F y;
+    if (! readCubic<V> (run.data, run.length, run.maxSamples, run.sampleRate, run.writeIndex, 0, V::load (run.delaySeconds + r), y))
+        return false;
+
+    const auto g = V::set (run.g);
+    const auto w = V::sub (V::load (run.in + r), V::mul (g, V::shiftIn (y, run.lastOut)));
+    V::store (run.data + run.writeIndex, w);
+    V::store (run.out + r, V::add (V::mul (g, w), y));
+    run.lastOut = V::last (y);
+    run.writeIndex += V::width;
+    if (run.writeIndex == run.length)
+        run.writeIndex = 0;
+    return true;
+}
+
+template <class V>
+int runAllpass (AllpassRun& run, int begin, int end)
+{
+    int r = begin;
+    while (r < end)
+    {
+        if (end - r >= V::width && run.length - run.writeIndex >= V::width)
+        {
+            if (! allpassChunk<V> (run, r))
+                return r;
+            r += V::width;
+        }
+        else
+        {
+            if (! allpassChunk<Lanes1> (run, r))
+                return r;
+            r += 1;
+        }
+    }
+    return r;
+}
+
+template <class V>
+void sineChunk (const float* sine, float indexScale, const float* phases, float phaseOffset, float* out, int i)
+{
+    auto p = V::load (phases + i);
+    if (phaseOffset != 0.0f)
+    {
+        p = V::add (p, V::set (phaseOffset));
+        p = V::sub (p, V::onlyWhere (V::lessEqual (V::set (1.0f), p), V::set (1.0f)));
+    }
+    const auto x = V::mul (V::timesTwoPi (p), V::set (indexScale));
+    const auto k = V::truncate (x);
+    const auto f = V::sub (x, V::toFloat (k));
+    const auto below = V::gather (sine, k);
+    const auto above = V::gather (sine + 1, k);
+    V::store (out + i, V::add (below, V::mul (V::sub (above, below), f)));
+}
+
+template <class V>
+void readSineTable (const float* sine, float indexScale, const float* phases, float phaseOffset, float* out, int n)
+{
+    int i = 0;
+    for (; i + V::width <= n; i += V::width)
+        sineChunk<V> (sine, indexScale, phases, phaseOffset, out, i);
+    for (; i < n; ++i)
+        sineChunk<Lanes1> (sine, indexScale, phases, phaseOffset, out, i);
+}
+} // namespace
+
+#define NIMBREL_KERNEL_TABLE(name, Lanes) \
+    { name, Lanes::width, &readTankLines<Lanes>, &mixTankLines<Lanes>, &runAllpass<Lanes>, &readSineTable<Lanes> }

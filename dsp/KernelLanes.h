@@ -1,0 +1,177 @@
+#pragma once
+
+// Lane types for the kernels: one float, four (SSE2) or eight (AVX2). Each
+// operation rounds exactly as the scalar operator it stands for. Only the
+// kernel sources include this; everything here has internal linkage, so code
+// built for one instruction set never stands in for another's.
+
+#include <cstdint>
+
+#include <emmintrin.h>
+#if defined(__AVX2__)
+ #include <immintrin.h>
+#endif
+
+namespace
+{
+constexpr double twoPiDouble = 6.283185307179586;
+
+struct Lanes1
+{
+    static constexpr int width = 1;
+    using F = float;
+    using I = std::int32_t;
+    using M = bool;
+
+    static F load (const float* p) { return *p; }
+    static void store (float* p, F x) { *p = x; }
+    static F set (float x) { return x; }
+    static F add (F a, F b) { return a + b; }
+    static F sub (F a, F b) { return a - b; }
+    static F mul (F a, F b) { return a * b; }
+    // a < b ? a : b and a > b ? a : b, as the vector instructions.
+    static F min (F a, F b) { return a < b ? a : b; }
+    static F max (F a, F b) { return a > b ? a : b; }
+    static M less (F a, F b) { return a < b; }
+    static M lessEqual (F a, F b) { return a <= b; }
+    static F onlyWhere (M m, F x) { return m ? x : 0.0f; }
+    static bool all (M m) { return m; }
+    static bool any (M m) { return m; }
+    static M both (M a, M b) { return a && b; }
+    static M either (M a, M b) { return a || b; }
+
+    static I iset (std::int32_t x) { return x; }
+    static I iota() { return 0; }
+    static I iadd (I a, I b) { return a + b; }
+    static I isub (I a, I b) { return a - b; }
+    static M iequal (I a, I b) { return a == b; }
+    static M igreater (I a, I b) { return a > b; }
+    static I iselect (M m, I a, I b) { return m ? a : b; }
+    static std::int32_t first (I x) { return x; }
+    static I truncate (F x) { return static_cast<std::int32_t> (x); }
+    static F toFloat (I x) { return static_cast<float> (x); }
+    static F gather (const float* base, I index) { return base[index]; }
+
+    // [first, x0, x1, ...]: the lanes moved up by one.
+    static F shiftIn (F, float firstLane) { return firstLane; }
+    static float last (F x) { return x; }
+    // float (double (p) * 2 pi)
+    static F timesTwoPi (F p) { return static_cast<float> (static_cast<double> (p) * twoPiDouble); }
+};
+
+struct Lanes4
+{
+    static constexpr int width = 4;
+    using F = __m128;
+    using I = __m128i;
+    using M = __m128i;
+
+    static F load (const float* p) { return _mm_loadu_ps (p); }
+    static void store (float* p, F x) { _mm_storeu_ps (p, x); }
+    static F set (float x) { return _mm_set1_ps (x); }
+    static F add (F a, F b) { return _mm_add_ps (a, b); }
+    static F sub (F a, F b) { return _mm_sub_ps (a, b); }
+    static F mul (F a, F b) { return _mm_mul_ps (a, b); }
+    static F min (F a, F b) { return _mm_min_ps (a, b); }
+    static F max (F a, F b) { return _mm_max_ps (a, b); }
+    static M less (F a, F b) { return _mm_castps_si128 (_mm_cmplt_ps (a, b)); }
+    static M lessEqual (F a, F b) { return _mm_castps_si128 (_mm_cmple_ps (a, b)); }
+    static F onlyWhere (M m, F x) { return _mm_and_ps (_mm_castsi128_ps (m), x); }
+    static bool all (M m) { return _mm_movemask_epi8 (m) == 0xffff; }
+    static bool any (M m) { return _mm_movemask_epi8 (m) != 0; }
+    static M both (M a, M b) { return _mm_and_si128 (a, b); }
+    static M either (M a, M b) { return _mm_or_si128 (a, b); }
+
+    static I iset (std::int32_t x) { return _mm_set1_epi32 (x); }
+    static I iota() { return _mm_setr_epi32 (0, 1, 2, 3); }
+    static I iadd (I a, I b) { return _mm_add_epi32 (a, b); }
+    static I isub (I a, I b) { return _mm_sub_epi32 (a, b); }
+    static M iequal (I a, I b) { return _mm_cmpeq_epi32 (a, b); }
+    static M igreater (I a, I b) { return _mm_cmpgt_epi32 (a, b); }
+    static I iselect (M m, I a, I b) { return _mm_or_si128 (_mm_and_si128 (m, a), _mm_andnot_si128 (m, b)); }
+    static std::int32_t first (I x) { return _mm_cvtsi128_si32 (x); }
+    static I truncate (F x) { return _mm_cvttps_epi32 (x); }
+    static F toFloat (I x) { return _mm_cvtepi32_ps (x); }
+
+    static F gather (const float* base, I index)
+    {
+        alignas (16) std::int32_t k[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (k), index);
+        return _mm_setr_ps (base[k[0]], base[k[1]], base[k[2]], base[k[3]]);
+    }
+
+    static F shiftIn (F x, float firstLane)
+    {
+        const F moved = _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (x), 4));
+        return _mm_move_ss (moved, _mm_set_ss (firstLane));
+    }
+
+    static float last (F x) { return _mm_cvtss_f32 (_mm_shuffle_ps (x, x, _MM_SHUFFLE (3, 3, 3, 3))); }
+
+    static F timesTwoPi (F p)
+    {
+        const __m128d scale = _mm_set1_pd (twoPiDouble);
+        const __m128 low = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (p), scale));
+        const __m128 high = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (p, p)), scale));
+        return _mm_movelh_ps (low, high);
+    }
+};
+
+#if defined(__AVX2__)
+struct Lanes8
+{
+    static constexpr int width = 8;
+    using F = __m256;
+    using I = __m256i;
+    using M = __m256i;
+
+    static F load (const float* p) { return _mm256_loadu_ps (p); }
+    static void store (float* p, F x) { _mm256_storeu_ps (p, x); }
+    static F set (float x) { return _mm256_set1_ps (x); }
+    static F add (F a, F b) { return _mm256_add_ps (a, b); }
+    static F sub (F a, F b) { return _mm256_sub_ps (a, b); }
+    static F mul (F a, F b) { return _mm256_mul_ps (a, b); }
+    static F min (F a, F b) { return _mm256_min_ps (a, b); }
+    static F max (F a, F b) { return _mm256_max_ps (a, b); }
+    static M less (F a, F b) { return _mm256_castps_si256 (_mm256_cmp_ps (a, b, _CMP_LT_OQ)); }
+    static M lessEqual (F a, F b) { return _mm256_castps_si256 (_mm256_cmp_ps (a, b, _CMP_LE_OQ)); }
+    static F onlyWhere (M m, F x) { return _mm256_and_ps (_mm256_castsi256_ps (m), x); }
+    static bool all (M m) { return _mm256_movemask_epi8 (m) == -1; }
+    static bool any (M m) { return _mm256_movemask_epi8 (m) != 0; }
+    static M both (M a, M b) { return _mm256_and_si256 (a, b); }
+    static M either (M a, M b) { return _mm256_or_si256 (a, b); }
+
+    static I iset (std::int32_t x) { return _mm256_set1_epi32 (x); }
+    static I iota() { return _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7); }
+    static I iadd (I a, I b) { return _mm256_add_epi32 (a, b); }
+    static I isub (I a, I b) { return _mm256_sub_epi32 (a, b); }
+    static M iequal (I a, I b) { return _mm256_cmpeq_epi32 (a, b); }
+    static M igreater (I a, I b) { return _mm256_cmpgt_epi32 (a, b); }
+    static I iselect (M m, I a, I b) { return _mm256_blendv_epi8 (b, a, m); }
+    static std::int32_t first (I x) { return _mm_cvtsi128_si32 (_mm256_castsi256_si128 (x)); }
+    static I truncate (F x) { return _mm256_cvttps_epi32 (x); }
+    static F toFloat (I x) { return _mm256_cvtepi32_ps (x); }
+    static F gather (const float* base, I index) { return _mm256_i32gather_ps (base, index, 4); }
+
+    static F shiftIn (F x, float firstLane)
+    {
+        const F moved = _mm256_permutevar8x32_ps (x, _mm256_setr_epi32 (7, 0, 1, 2, 3, 4, 5, 6));
+        return _mm256_blend_ps (moved, _mm256_set1_ps (firstLane), 1);
+    }
+
+    static float last (F x)
+    {
+        const __m128 high = _mm256_extractf128_ps (x, 1);
+        return _mm_cvtss_f32 (_mm_shuffle_ps (high, high, _MM_SHUFFLE (3, 3, 3, 3)));
+    }
+
+    static F timesTwoPi (F p)
+    {
+        const __m256d scale = _mm256_set1_pd (twoPiDouble);
+        const __m128 low = _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_cvtps_pd (_mm256_castps256_ps128 (p)), scale));
+        const __m128 high = _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_cvtps_pd (_mm256_extractf128_ps (p, 1)), scale));
+        return _mm256_set_m128 (high, low);
+    }
+};
+#endif
+} // namespace

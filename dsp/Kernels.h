@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+
+// The signal objects' inner loops over runs of samples, compiled once per
+// instruction set. The objects keep their state; a kernel gets a plain view
+// of it and does, lane by lane, exactly the arithmetic of the per-sample code.
+
+// A run of samples of one tank, all sixteen lines sharing one write position.
+// No read of the run may touch a slot that the run writes before that read;
+// readTankLines reports a run where that could happen, and the tank then
+// takes its per-sample path for it.
+struct TankRun
+{
+    static constexpr int numLines = 16;
+
+    float* lineData[numLines];
+    const float* baseTimes;
+    std::int32_t length;
+    std::int32_t maxSamples;
+    float sampleRate;
+    std::int32_t writeIndex;
+
+    // Per-sample inputs, from the run's first sample on.
+    const float* in;
+    const float* size;
+    const float* feedback;
+    const float* lfo[4];
+    const float* offset;
+    float* out;
+    int n;
+
+    // Line reads: entry k * stride + 1 + r is line k's read at sample r, and
+    // k * stride holds its read of the sample before the run.
+    float* lineReads;
+    int stride;
+};
+
+// One diffuser stage over a block; the kernel advances writeIndex and lastOut.
+struct AllpassRun
+{
+    float* data;
+    std::int32_t length;
+    std::int32_t maxSamples;
+    float sampleRate;
+    std::int32_t writeIndex;
+    float lastOut;
+    const float* in;
+    const float* delaySeconds;
+    float g;
+    float* out;
+};
+
+struct KernelTable
+{
+    const char* name;
+    // Lane width of the widest vectors; runs work best in multiples of it.
+    int width;
+
+    // Fills lineReads; false if the run must be done sample by sample.
+    bool (*readTankLines) (const TankRun& run);
+    // Mixes the run's feedback inputs (stride as lineReads, entry k * stride + r
+    // for sample r), writes the lines and the tank output.
+    void (*mixTankLines) (const TankRun& run, const float* feedbackInputs);
+    // Runs samples [begin, end) of a stage as far as that is safe; returns where it stopped.
+    int (*runAllpass) (AllpassRun& run, int begin, int end);
+    // The oscillator's table read for each phase (before its advance), in place allowed.
+    void (*readSineTable) (const float* sine, float indexScale, const float* phases, float phaseOffset, float* out, int n);
+};
+
+enum class KernelSet
+{
+    baseline,
+    avx2
+};
+
+// The table in use: AVX2 where the processor and the system support it, else baseline SSE2.
+const KernelTable& kernels();
+
+// For tests: switch the table; returns false (and changes nothing) when unsupported.
+bool selectKernels (KernelSet set);
+bool kernelsSupported (KernelSet set);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+namespace reference
+{
+
+// Variable delay heard through three taps of fixed delay that crossfade on a
+// 0.2 s cycle: a changed delay arrives as a crossfade, never as a glide.
+struct CrossfadeDelay
+{
+    static constexpr int numTaps = 3;
+
+    float sampleRate = 44100.0f;
+    float crossfadeIncrement = 1.0f / 44100.0f;
+    float* data = nullptr;
+    std::int32_t length = 0;
+    std::int32_t maxSamples = 88200;
+    float maxSeconds = 2.0f;
+    std::int32_t writeIndex = 0;
+    bool firstSample = true;
+    float tapPhase[numTaps] = { 2.0f, 1.0f, 0.0f };
+    float tapDelay[numTaps] = {};
+    float tapState[numTaps] = {};
+
+    CrossfadeDelay() = default;
+    ~CrossfadeDelay();
+    CrossfadeDelay (const CrossfadeDelay&) = delete;
+    CrossfadeDelay& operator= (const CrossfadeDelay&) = delete;
+
+    bool isPrepared() const { return data != nullptr; }
+
+    void prepare (float newSampleRate);
+    void reset();
+    // Negative delays act as 0; in and out may be the same array.
+    void process (const float* in, const float* delaySeconds, float* out, int n);
+
+private:
+    float readTap (int k);
+};
+} // namespace reference

@@ -1,0 +1,107 @@
+#include "DelayLines.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace reference
+{
+
+CircularLine::~CircularLine()
+{
+    std::free (data);
+    data = nullptr;
+    length = 0;
+}
+
+void CircularLine::allocate (float newSampleRate, std::int32_t extraSlots)
+{
+    std::free (data);
+    data = nullptr;
+    sampleRate = newSampleRate;
+    maxSamples = static_cast<std::int32_t> (sampleRate * maxSeconds);
+    length = maxSamples + extraSlots;
+    data = static_cast<float*> (std::calloc (static_cast<std::size_t> (length), sizeof (float)));
+    writeIndex = 0;
+}
+
+void CircularLine::clear()
+{
+    writeIndex = 0;
+    if (data != nullptr)
+        std::fill (data, data + length, 0.0f);
+}
+
+float CircularLine::readCubic (float delaySeconds) const
+{
+    float d = sampleRate * delaySeconds;
+    if (d < 0.0f)
+        d = 0.0f;
+    else
+        d = std::min (d, static_cast<float> (maxSamples));
+
+    float p = static_cast<float> (writeIndex) - d;
+    if (p < 0.0f)
+        p += static_cast<float> (length);
+
+    const std::int32_t i = static_cast<std::int32_t> (p);
+    const float f = p - static_cast<float> (i);
+
+    // p may round up to length itself, so the centre index wraps too.
+    auto wrapped = [this] (std::int32_t index) { return index >= length ? index - length : index; };
+    const float a = data[i - 1 == -1 ? length - 1 : i - 1];
+    const float b = data[wrapped (i)];
+    const float c = data[wrapped (i + 1)];
+    const float e = data[wrapped (i + 2)];
+
+    return b + f * (0.5f * (c - a) + f * ((a - 2.5f * b + 2.0f * c - 0.5f * e) + f * (0.5f * (e - a) + 1.5f * (b - c))));
+}
+
+void DelayBuffer::prepare (float newSampleRate)
+{
+    allocate (newSampleRate, 0);
+}
+
+void DelayBuffer::reset()
+{
+    clear();
+}
+
+float DelayBuffer::processSample (float input, float delaySeconds)
+{
+    if (data == nullptr)
+        return 0.0f;
+
+    data[writeIndex] = input;
+    const float y = readCubic (delaySeconds);
+    advanceWriteIndex();
+    return y;
+}
+
+void ModulatedAllpass::prepare (float newSampleRate)
+{
+    allocate (newSampleRate, 2);
+    lastOut = 0.0f;
+}
+
+void ModulatedAllpass::reset()
+{
+    clear();
+    lastOut = 0.0f;
+}
+
+void ModulatedAllpass::process (const float* in, const float* delaySeconds, float g, float* out, int n)
+{
+    if (data == nullptr)
+        return;
+
+    for (int k = 0; k < n; ++k)
+    {
+        const float w = in[k] - g * lastOut;
+        data[writeIndex] = w;
+        const float y = readCubic (delaySeconds[k]);
+        lastOut = y;
+        advanceWriteIndex();
+        out[k] = g * w + y;
+    }
+}
+} // namespace reference

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+
+namespace reference
+{
+
+// Storage and four-point cubic read shared by the tank lines and the diffuser
+// stages. The newest sample sits at writeIndex; a delay of 0 reads it back.
+struct CircularLine
+{
+    float* data = nullptr;
+    std::int32_t length = 0;
+    std::int32_t writeIndex = 0;
+    float sampleRate = 0.0f;
+    std::int32_t maxSamples = 0;
+    float maxSeconds;
+
+    explicit CircularLine (float capacitySeconds) : maxSeconds (capacitySeconds) {}
+    ~CircularLine();
+    CircularLine (const CircularLine&) = delete;
+    CircularLine& operator= (const CircularLine&) = delete;
+
+    bool isPrepared() const { return data != nullptr; }
+
+    // Catmull-Rom read at delaySeconds behind the newest sample.
+    float readCubic (float delaySeconds) const;
+
+protected:
+    // Releases any earlier buffer and obtains maxSamples + extraSlots cleared floats.
+    void allocate (float newSampleRate, std::int32_t extraSlots);
+    void clear();
+
+    void advanceWriteIndex()
+    {
+        writeIndex += 1;
+        if (writeIndex == length)
+            writeIndex = 0;
+    }
+};
+
+// One tank line: up to 2 s of delay.
+struct DelayBuffer : CircularLine
+{
+    DelayBuffer() : CircularLine (2.0f) {}
+
+    void prepare (float newSampleRate);
+    void reset();
+    float processSample (float input, float delaySeconds);
+};
+
+// One diffuser stage: an allpass around a line of up to 0.5 s. The two extra
+// slots keep the four-point read inside stored history at the full delay.
+struct ModulatedAllpass : CircularLine
+{
+    float lastOut = 0.0f;
+
+    ModulatedAllpass() : CircularLine (0.5f) {}
+
+    void prepare (float newSampleRate);
+    void reset();
+    void process (const float* in, const float* delaySeconds, float g, float* out, int n);
+};
+} // namespace reference
