@@ -91,39 +91,79 @@ void CrossfadeDelay::process (const float* in, const float* delaySeconds, float*
     for (int k = 0; k < numTaps; ++k)
         updateTapRead (k);
 
+    // The taps' state in locals: a store into the delay memory cannot change them.
+    float phase[numTaps], state[numTaps], coefficient[numTaps];
+    std::int32_t readOffset[numTaps];
+    auto loadTaps = [&]
+    {
+        for (int k = 0; k < numTaps; ++k)
+        {
+            phase[k] = tapPhase[k];
+            state[k] = tapState[k];
+            coefficient[k] = tapCoefficient[k];
+            readOffset[k] = tapReadOffset[k];
+        }
+    };
+    auto storeTaps = [&]
+    {
+        for (int k = 0; k < numTaps; ++k)
+        {
+            tapPhase[k] = phase[k];
+            tapState[k] = state[k];
+        }
+    };
+    auto latch = [&] (int k, float delay)
+    {
+        latchTap (k, delay);
+        coefficient[k] = tapCoefficient[k];
+        readOffset[k] = tapReadOffset[k];
+    };
+
+    loadTaps();
+    const float increment = crossfadeIncrement;
+    std::int32_t w = writeIndex;
+    float* const memory = data;
+    const std::int32_t slots = length;
+
     for (int i = 0; i < n; ++i)
     {
-        data[writeIndex] = in[i];
+        memory[w] = in[i];
+
+        if (firstSample)
+        {
+            for (int k = 0; k < numTaps; ++k)
+                latch (k, delaySeconds[i]);
+            firstSample = false;
+        }
 
         float acc = 0.0f;
         for (int k = 0; k < numTaps; ++k)
         {
-            if (firstSample)
-                latchTap (k, delaySeconds[i]);
-
-            std::int32_t j = writeIndex - tapReadOffset[k];
+            std::int32_t j = w - readOffset[k];
             if (j < 0)
-                j += length;
-            const float older = data[j == 0 ? length - 1 : j - 1];
-            const float y = (data[j] - tapState[k]) * tapCoefficient[k] + older;
-            tapState[k] = y;
+                j += slots;
+            const float older = memory[j == 0 ? slots - 1 : j - 1];
+            const float y = (memory[j] - state[k]) * coefficient[k] + older;
+            state[k] = y;
 
-            const float q = tapPhase[k];
+            const float q = phase[k];
             acc += y * tapWeight (q);
 
             // A tap latches a new delay only as it enters its silent third.
-            tapPhase[k] = q + crossfadeIncrement;
-            if (tapPhase[k] >= cycle)
+            phase[k] = q + increment;
+            if (phase[k] >= cycle)
             {
-                tapPhase[k] -= cycle;
-                latchTap (k, delaySeconds[i]);
+                phase[k] -= cycle;
+                latch (k, delaySeconds[i]);
             }
         }
 
-        firstSample = false;
-        writeIndex += 1;
-        if (writeIndex == length)
-            writeIndex = 0;
+        w += 1;
+        if (w == slots)
+            w = 0;
         out[i] = acc;
     }
+
+    storeTaps();
+    writeIndex = w;
 }

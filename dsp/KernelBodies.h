@@ -20,40 +20,63 @@ typename V::F catmullRom (typename V::F a, typename V::F b, typename V::F c, typ
     return V::add (b, V::mul (f, linear));
 }
 
+// How far ahead of the reads and writes of a delay line its memory is fetched, in samples.
+constexpr int readAhead = 256;
+constexpr int writeAhead = 256;
+
+// What a cubic read needs to know of its line, kept in locals so that the
+// stores of a kernel cannot make the compiler fetch it again.
+struct LineShape
+{
+    float sampleRate;
+    float maxSamples;
+    float lengthF;
+    std::int32_t length;
+
+    LineShape (float rate, std::int32_t maximum, std::int32_t slots)
+        : sampleRate (rate), maxSamples (static_cast<float> (maximum)), lengthF (static_cast<float> (slots)), length (slots)
+    {
+    }
+};
+
 // Cubic read of one line for the lanes' samples o, o + 1, ... of a run whose
 // first sample writes slot runStart (the run does not reach past the buffer's
-// end). False when a lane would read a slot that the run writes at or before
-// that lane's own sample, so that reading ahead of the writes would change it.
+// end); slots holds those samples' write slots as floats. False when a lane
+// would read a slot that the run writes at or before that lane's own sample,
+// so that reading ahead of the writes would change it.
 template <class V>
-bool readCubic (const float* data, std::int32_t length, std::int32_t maxSamples, float sampleRate, std::int32_t runStart,
-                int o, typename V::F delaySeconds, typename V::F& y)
+bool readCubic (const float* data, const LineShape& line, std::int32_t runStart, int o, typename V::F slots,
+                typename V::F delaySeconds, typename V::F& y)
 {
     using I = typename V::I;
     const auto zero = V::set (0.0f);
-    const auto lengthF = V::set (static_cast<float> (length));
+    const auto lengthF = V::set (line.lengthF);
 
-    auto d = V::mul (V::set (sampleRate), delaySeconds);
-    d = V::min (V::set (static_cast<float> (maxSamples)), V::max (zero, d));
-    const I slot = V::iadd (V::iset (runStart + o), V::iota());
-    auto p = V::sub (V::toFloat (slot), d);
+    auto d = V::mul (V::set (line.sampleRate), delaySeconds);
+    d = V::min (V::set (line.maxSamples), V::max (zero, d));
+    auto p = V::sub (slots, d);
     p = V::add (p, V::onlyWhere (V::less (p, zero), lengthF));
-    // Also refuses NaN, whose index would be meaningless.
-    if (! V::all (V::both (V::lessEqual (zero, p), V::lessEqual (p, lengthF))))
-        return false;
 
+    // A NaN position truncates to INT_MIN, which fails the tests of the fast path.
     const I i = V::truncate (p);
     const auto f = V::sub (p, V::toFloat (i));
     const std::int32_t i0 = V::first (i);
-    const bool consecutive = V::all (V::iequal (V::isub (i, V::iota()), V::iset (i0)));
     const std::int32_t top = i0 + V::width + 1;
 
-    if (consecutive && i0 >= 1 && top < length && (top < runStart || i0 > runStart + o + 1))
+    if (i0 >= 1 && top < line.length && (top < runStart || i0 > runStart + o + 1)
+        && V::all (V::iequal (V::isub (i, V::iota()), V::iset (i0))))
     {
+        // The lines are read far behind their writes, mostly from beyond the nearest caches.
+        if (top + readAhead < line.length)
+            prefetch (data + top + readAhead);
         y = catmullRom<V> (V::load (data + i0 - 1), V::load (data + i0), V::load (data + i0 + 1), V::load (data + i0 + 2), f);
         return true;
     }
 
-    const I lengthI = V::iset (length);
+    if (! V::all (V::both (V::lessEqual (zero, p), V::lessEqual (p, lengthF))))
+        return false;
+
+    const I lengthI = V::iset (line.length);
     const I one = V::iset (1);
     auto wrapped = [&] (I k) { return V::iselect (V::igreater (lengthI, k), k, V::isub (k, lengthI)); };
     const I ia = V::iselect (V::iequal (i, V::iset (0)), V::isub (lengthI, one), V::isub (i, one));
@@ -72,10 +95,17 @@ bool readCubic (const float* data, std::int32_t length, std::int32_t maxSamples,
 }
 
 template <class V>
-bool readTankChunk (const TankRun& run, int o)
+typename V::F slotsFrom (std::int32_t firstSlot)
+{
+    return V::toFloat (V::iadd (V::iset (firstSlot), V::iota()));
+}
+
+template <class V>
+bool readTankChunk (const TankRun& run, const LineShape& line, int o)
 {
     const auto s = V::add (V::mul (V::load (run.size + o), V::set (10.0f)), V::set (3.0f));
     const auto offset = V::load (run.offset + o);
+    const auto slots = slotsFrom<V> (run.writeIndex + o);
 
     for (int k = 0; k < TankRun::numLines; ++k)
     {
@@ -85,7 +115,7 @@ bool readTankChunk (const TankRun& run, int o)
             t = V::add (t, V::load (run.lfo[k - 1] + o));
 
         typename V::F y;
-        if (! readCubic<V> (run.lineData[k], run.length, run.maxSamples, run.sampleRate, run.writeIndex, o, t, y))
+        if (! readCubic<V> (run.lineData[k], line, run.writeIndex, o, slots, t, y))
             return false;
         V::store (run.lineReads + k * run.stride + 1 + o, y);
     }
@@ -93,14 +123,16 @@ bool readTankChunk (const TankRun& run, int o)
 }
 
 template <class V>
-bool readTankLines (const TankRun& run)
+bool readTankLines (const TankRun& shared)
 {
+    const TankRun run = shared;
+    const LineShape line (run.sampleRate, run.maxSamples, run.length);
     int o = 0;
     for (; o + V::width <= run.n; o += V::width)
-        if (! readTankChunk<V> (run, o))
+        if (! readTankChunk<V> (run, line, o))
             return false;
     for (; o < run.n; ++o)
-        if (! readTankChunk<Lanes1> (run, o))
+        if (! readTankChunk<Lanes1> (run, line, o))
             return false;
     return true;
 }
@@ -130,8 +162,14 @@ void mixTankChunk (const TankRun& run, const float* feedbackInputs, int o)
 
     const auto feedback = V::load (run.feedback + o);
     const auto input = V::mul (V::set (0.185f), V::load (run.in + o));
+    const bool ahead = run.writeIndex + o + writeAhead < run.length;
     for (int k = 0; k < TankRun::numLines; ++k)
-        V::store (run.lineData[k] + run.writeIndex + o, V::add (V::mul (feedback, x[k]), input));
+    {
+        float* const slot = run.lineData[k] + run.writeIndex + o;
+        if (ahead)
+            prefetch (slot + writeAhead);
+        V::store (slot, V::add (V::mul (feedback, x[k]), input));
+    }
 
     auto sum = V::load (run.lineReads + 1 + o);
     for (int k = 1; k < TankRun::numLines; ++k)
@@ -140,8 +178,9 @@ void mixTankChunk (const TankRun& run, const float* feedbackInputs, int o)
 }
 
 template <class V>
-void mixTankLines (const TankRun& run, const float* feedbackInputs)
+void mixTankLines (const TankRun& shared, const float* feedbackInputs)
 {
+    const TankRun run = shared;
     int o = 0;
     for (; o + V::width <= run.n; o += V::width)
         mixTankChunk<V> (run, feedbackInputs, o);
@@ -152,42 +191,51 @@ void mixTankLines (const TankRun& run, const float* feedbackInputs)
 // Reads of the chunk first, then its writes: the feedback term of each sample
 // is the read of the one before, and no read sees the chunk's own writes.
 template <class V>
-bool allpassChunk (AllpassRun& run, int r)
+bool allpassChunk (const AllpassRun& run, const LineShape& line, std::int32_t& writeIndex, float& lastOut, int r)
 {
     typename V::F y;
-    if (! readCubic<V> (run.data, run.length, run.maxSamples, run.sampleRate, run.writeIndex, 0, V::load (run.delaySeconds + r), y))
+    if (! readCubic<V> (run.data, line, writeIndex, 0, slotsFrom<V> (writeIndex), V::load (run.delaySeconds + r), y))
         return false;
 
     const auto g = V::set (run.g);
-    const auto w = V::sub (V::load (run.in + r), V::mul (g, V::shiftIn (y, run.lastOut)));
-    V::store (run.data + run.writeIndex, w);
+    const auto w = V::sub (V::load (run.in + r), V::mul (g, V::shiftIn (y, lastOut)));
+    if (writeIndex + writeAhead < line.length)
+        prefetch (run.data + writeIndex + writeAhead);
+    V::store (run.data + writeIndex, w);
     V::store (run.out + r, V::add (V::mul (g, w), y));
-    run.lastOut = V::last (y);
-    run.writeIndex += V::width;
-    if (run.writeIndex == run.length)
-        run.writeIndex = 0;
+    lastOut = V::last (y);
+    writeIndex += V::width;
+    if (writeIndex == line.length)
+        writeIndex = 0;
     return true;
 }
 
 template <class V>
-int runAllpass (AllpassRun& run, int begin, int end)
+int runAllpass (AllpassRun& shared, int begin, int end)
 {
+    const AllpassRun run = shared;
+    const LineShape line (run.sampleRate, run.maxSamples, run.length);
+    std::int32_t writeIndex = run.writeIndex;
+    float lastOut = run.lastOut;
+
     int r = begin;
     while (r < end)
     {
-        if (end - r >= V::width && run.length - run.writeIndex >= V::width)
+        if (end - r >= V::width && line.length - writeIndex >= V::width)
         {
-            if (! allpassChunk<V> (run, r))
-                return r;
+            if (! allpassChunk<V> (run, line, writeIndex, lastOut, r))
+                break;
             r += V::width;
         }
         else
         {
-            if (! allpassChunk<Lanes1> (run, r))
-                return r;
+            if (! allpassChunk<Lanes1> (run, line, writeIndex, lastOut, r))
+                break;
             r += 1;
         }
     }
+    shared.writeIndex = writeIndex;
+    shared.lastOut = lastOut;
     return r;
 }
 

@@ -16,6 +16,12 @@ namespace
 {
 constexpr double twoPiDouble = 6.283185307179586;
 
+// Asks for the cache line at p ahead of its use; changes no value.
+inline void prefetch (const float* p)
+{
+    _mm_prefetch (reinterpret_cast<const char*> (p), _MM_HINT_T0);
+}
+
 struct Lanes1
 {
     static constexpr int width = 1;
@@ -48,7 +54,8 @@ struct Lanes1
     static M igreater (I a, I b) { return a > b; }
     static I iselect (M m, I a, I b) { return m ? a : b; }
     static std::int32_t first (I x) { return x; }
-    static I truncate (F x) { return static_cast<std::int32_t> (x); }
+    // As the instruction: NaN and out-of-range values give INT_MIN, not undefined behaviour.
+    static I truncate (F x) { return _mm_cvttss_si32 (_mm_set_ss (x)); }
     static F toFloat (I x) { return static_cast<float> (x); }
     static F gather (const float* base, I index) { return base[index]; }
 

@@ -24,6 +24,14 @@ struct ParameterSmoother
 
     void process (float target, float* out, int n)
     {
+        if (startBlock (target, out, n))
+            ramp (target, out, 0, n);
+    }
+
+    // The part of process before the recursion: a pending jump, or a block of
+    // the target once the ramp has arrived. True if the block still ramps.
+    bool startBlock (float target, float* out, int n)
+    {
         if (state != ramping)
         {
             current = target;
@@ -32,12 +40,16 @@ struct ParameterSmoother
 
         if (current == target)
         {
-            for (int i = 0; i < n; ++i)
-                out[i] = target;
-            return;
+            std::fill (out, out + n, target);
+            return false;
         }
+        return true;
+    }
 
-        for (int i = 0; i < n; ++i)
+    // The recursion over out[begin] to out[n - 1].
+    void ramp (float target, float* out, int begin, int n)
+    {
+        for (int i = begin; i < n; ++i)
         {
             const float next = current + (target - current) * coefficient;
             // A step that leaves the value as it is (to the bit) will do so
@@ -52,6 +64,69 @@ struct ParameterSmoother
         }
     }
 
-private:
     static bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
+
+
 };
+
+// process on each of count smoothers, with the ramping ones run side by side
+// rather than one after the other, so that their recursions overlap.
+inline void processSmoothers (ParameterSmoother* smoothers, const float* targets, float* const* outs, int count, int n)
+{
+    constexpr int maxMoving = 16;
+    constexpr int chunk = 32;
+    ParameterSmoother* moving[maxMoving];
+    float* out[maxMoving];
+    float current[maxMoving], target[maxMoving], coefficient[maxMoving], before[maxMoving];
+    int numMoving = 0;
+
+    for (int k = 0; k < count; ++k)
+    {
+        if (! smoothers[k].startBlock (targets[k], outs[k], n))
+            continue;
+        if (numMoving == maxMoving)
+        {
+            smoothers[k].ramp (targets[k], outs[k], 0, n);
+            continue;
+        }
+        moving[numMoving] = &smoothers[k];
+        out[numMoving] = outs[k];
+        current[numMoving] = smoothers[k].current;
+        target[numMoving] = targets[k];
+        coefficient[numMoving] = smoothers[k].coefficient;
+        ++numMoving;
+    }
+
+    for (int begin = 0; begin < n && numMoving > 0; begin += chunk)
+    {
+        const int end = std::min (n, begin + chunk);
+        for (int i = begin; i < end; ++i)
+            for (int m = 0; m < numMoving; ++m)
+            {
+                before[m] = current[m];
+                current[m] = current[m] + (target[m] - current[m]) * coefficient[m];
+                out[m][i] = current[m];
+            }
+
+        // A ramp whose last step changed nothing has settled: the rest of its block is that value.
+        for (int m = 0; m < numMoving;)
+        {
+            if (! ParameterSmoother::sameBits (before[m], current[m]))
+            {
+                ++m;
+                continue;
+            }
+            std::fill (out[m] + end, out[m] + n, current[m]);
+            moving[m]->current = current[m];
+            --numMoving;
+            moving[m] = moving[numMoving];
+            out[m] = out[numMoving];
+            current[m] = current[numMoving];
+            target[m] = target[numMoving];
+            coefficient[m] = coefficient[numMoving];
+        }
+    }
+
+    for (int m = 0; m < numMoving; ++m)
+        moving[m]->current = current[m];
+}

@@ -138,6 +138,10 @@ void OrvaneTemplateAudioProcessor::prepareToPlay (double sampleRate, int samples
         buffersObtained = buffersObtained && blockBuffer != nullptr;
     }
 
+    // Looked up here, off the audio thread; the parameter store keeps them for its life.
+    for (int k = 0; k < numParameters; ++k)
+        rawParameterValues[(size_t) k] = parameters.getRawParameterValue (clamps[k].id);
+
     const auto fs = static_cast<float> (sampleRate);
     for (auto& smoother : smoothers)
         smoother.prepare (fs);
@@ -184,7 +188,7 @@ void OrvaneTemplateAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
     std::array<float, numParameters> targets {};
     for (int k = 0; k < numParameters; ++k)
     {
-        float value = parameters.getRawParameterValue (clamps[k].id)->load();
+        float value = rawParameterValues[(size_t) k]->load();
 
         // A non-finite value can arrive from outside; it never reaches the signal path.
         if (! std::isfinite (value))
@@ -218,8 +222,7 @@ void OrvaneTemplateAudioProcessor::processPiece (juce::AudioBuffer<float>& buffe
     else if (twoOutputs)
         std::copy_n (b[dryLeft], n, b[dryRight]);
 
-    for (int k = 0; k < numParameters; ++k)
-        smoothers[(size_t) k].process (targets[(size_t) k], b[preDelayRamp + k], n);
+    processSmoothers (smoothers.data(), targets.data(), b + preDelayRamp, numParameters, n);
 
     for (int i = 0; i < n; ++i)
         b[wetLeft][i] = b[dryLeft][i] * b[sendRamp][i];

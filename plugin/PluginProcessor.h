@@ -63,6 +63,8 @@ private:
     ReverbEngine reverb;
     // The block size that every buffer holds; 0 while any of the signal path's memory is missing.
     int preparedBlockSize = 0;
+    // The parameters' plain values in table order, found by prepareToPlay.
+    std::array<std::atomic<float>*, numParameters> rawParameterValues {};
 
     void addParameters();
 
