@@ -1,7 +1,9 @@
 #include "CrossfadeDelay.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -10,15 +12,6 @@ constexpr float cycle = 3.0f;
 constexpr float interpolationOffset = 0.1f;
 constexpr float resetPhases[CrossfadeDelay::numTaps] = { 2.0f, 1.0f, 0.0f };
 
-// 0 while silent, then a linear fade in and a linear fade out.
-float tapWeight (float q)
-{
-    if (q >= 1.0f && q < 2.0f)
-        return q - 1.0f;
-    if (q >= 2.0f && q <= 3.0f)
-        return 3.0f - q;
-    return 0.0f;
-}
 } // namespace
 
 CrossfadeDelay::~CrossfadeDelay()
@@ -83,87 +76,174 @@ void CrossfadeDelay::latchTap (int k, float delaySeconds)
     updateTapRead (k);
 }
 
-void CrossfadeDelay::process (const float* in, const float* delaySeconds, float* out, int n)
+namespace
 {
-    if (length == 0 || data == nullptr)
-        return;
+// One delay's part of the loop, in locals: a store into the delay memory
+// cannot change them.
+struct TapReads
+{
+    CrossfadeDelay& delay;
+    float* const memory;
+    const std::int32_t slots;
+    std::int32_t w;
+    float state[CrossfadeDelay::numTaps];
+    float coefficient[CrossfadeDelay::numTaps];
+    std::int32_t readOffset[CrossfadeDelay::numTaps];
 
-    for (int k = 0; k < numTaps; ++k)
-        updateTapRead (k);
-
-    // The taps' state in locals: a store into the delay memory cannot change them.
-    float phase[numTaps], state[numTaps], coefficient[numTaps];
-    std::int32_t readOffset[numTaps];
-    auto loadTaps = [&]
+    explicit TapReads (CrossfadeDelay& d) : delay (d), memory (d.data), slots (d.length), w (d.writeIndex)
     {
-        for (int k = 0; k < numTaps; ++k)
+        for (int k = 0; k < CrossfadeDelay::numTaps; ++k)
         {
-            phase[k] = tapPhase[k];
-            state[k] = tapState[k];
-            coefficient[k] = tapCoefficient[k];
-            readOffset[k] = tapReadOffset[k];
+            delay.latchTap (k, delay.tapDelay[k]);
+            state[k] = delay.tapState[k];
+            takeTap (k);
         }
-    };
-    auto storeTaps = [&]
-    {
-        for (int k = 0; k < numTaps; ++k)
-        {
-            tapPhase[k] = phase[k];
-            tapState[k] = state[k];
-        }
-    };
-    auto latch = [&] (int k, float delay)
-    {
-        latchTap (k, delay);
-        coefficient[k] = tapCoefficient[k];
-        readOffset[k] = tapReadOffset[k];
-    };
+    }
 
-    loadTaps();
-    const float increment = crossfadeIncrement;
-    std::int32_t w = writeIndex;
-    float* const memory = data;
-    const std::int32_t slots = length;
+    void takeTap (int k)
+    {
+        coefficient[k] = delay.tapCoefficient[k];
+        readOffset[k] = delay.tapReadOffset[k];
+    }
+
+    void latch (int k, float delaySeconds)
+    {
+        delay.latchTap (k, delaySeconds);
+        takeTap (k);
+    }
+
+    float read (int k)
+    {
+        std::int32_t j = w - readOffset[k];
+        if (j < 0)
+            j += slots;
+        const float older = memory[j == 0 ? slots - 1 : j - 1];
+        const float y = (memory[j] - state[k]) * coefficient[k] + older;
+        state[k] = y;
+        return y;
+    }
+
+    void advance()
+    {
+        w += 1;
+        if (w == slots)
+            w = 0;
+    }
+
+    void finish()
+    {
+        for (int k = 0; k < CrossfadeDelay::numTaps; ++k)
+            delay.tapState[k] = state[k];
+        delay.writeIndex = w;
+    }
+};
+
+// 0 while silent, then a linear fade in and a linear fade out.
+float tapWeight (float q)
+{
+    if (q >= 1.0f && q < 2.0f)
+        return q - 1.0f;
+    if (q >= 2.0f && q <= 3.0f)
+        return 3.0f - q;
+    return 0.0f;
+}
+
+// Delays whose taps are in the same phases share the phases' advance, the
+// weights and the moments of latching; each keeps its own memory and taps.
+template <int count>
+void processInStep (CrossfadeDelay* const* delays, const float* const* in, const float* delaySeconds, float* const* out, int n)
+{
+    constexpr int numTaps = CrossfadeDelay::numTaps;
+    auto reads = [delays]
+    {
+        if constexpr (count == 1)
+            return std::array<TapReads, 1> { TapReads (*delays[0]) };
+        else
+            return std::array<TapReads, 2> { TapReads (*delays[0]), TapReads (*delays[1]) };
+    }();
+
+    float phase[numTaps];
+    std::copy_n (delays[0]->tapPhase, numTaps, phase);
+    const float increment = delays[0]->crossfadeIncrement;
+    bool firstSample = delays[0]->firstSample;
 
     for (int i = 0; i < n; ++i)
     {
-        memory[w] = in[i];
+        for (int c = 0; c < count; ++c)
+            reads[c].memory[reads[c].w] = in[c][i];
 
         if (firstSample)
         {
-            for (int k = 0; k < numTaps; ++k)
-                latch (k, delaySeconds[i]);
+            for (auto& r : reads)
+                for (int k = 0; k < numTaps; ++k)
+                    r.latch (k, delaySeconds[i]);
             firstSample = false;
         }
 
-        float acc = 0.0f;
+        float acc[count] = {};
         for (int k = 0; k < numTaps; ++k)
         {
-            std::int32_t j = w - readOffset[k];
-            if (j < 0)
-                j += slots;
-            const float older = memory[j == 0 ? slots - 1 : j - 1];
-            const float y = (memory[j] - state[k]) * coefficient[k] + older;
-            state[k] = y;
-
             const float q = phase[k];
-            acc += y * tapWeight (q);
+            const float weight = tapWeight (q);
+            for (int c = 0; c < count; ++c)
+                acc[c] += reads[c].read (k) * weight;
 
             // A tap latches a new delay only as it enters its silent third.
             phase[k] = q + increment;
             if (phase[k] >= cycle)
             {
                 phase[k] -= cycle;
-                latch (k, delaySeconds[i]);
+                for (auto& r : reads)
+                    r.latch (k, delaySeconds[i]);
             }
         }
 
-        w += 1;
-        if (w == slots)
-            w = 0;
-        out[i] = acc;
+        for (int c = 0; c < count; ++c)
+        {
+            reads[c].advance();
+            out[c][i] = acc[c];
+        }
     }
 
-    storeTaps();
-    writeIndex = w;
+    for (auto& r : reads)
+    {
+        r.finish();
+        std::copy_n (phase, numTaps, r.delay.tapPhase);
+        r.delay.firstSample = firstSample;
+    }
+}
+
+bool sameBits (const void* a, const void* b, std::size_t size)
+{
+    return std::memcmp (a, b, size) == 0;
+}
+} // namespace
+
+void CrossfadeDelay::process (const float* in, const float* delaySeconds, float* out, int n)
+{
+    if (length == 0 || data == nullptr)
+        return;
+
+    CrossfadeDelay* const self[] = { this };
+    processInStep<1> (self, &in, delaySeconds, &out, n);
+}
+
+void CrossfadeDelay::processPair (CrossfadeDelay& left, CrossfadeDelay& right, const float* inLeft, const float* inRight,
+                                  const float* delaySeconds, float* outLeft, float* outRight, int n)
+{
+    const bool inStep = left.isPrepared() && right.isPrepared() && left.length != 0 && right.length != 0
+                        && left.firstSample == right.firstSample
+                        && sameBits (left.tapPhase, right.tapPhase, sizeof (left.tapPhase))
+                        && sameBits (&left.crossfadeIncrement, &right.crossfadeIncrement, sizeof (float));
+    if (! inStep)
+    {
+        left.process (inLeft, delaySeconds, outLeft, n);
+        right.process (inRight, delaySeconds, outRight, n);
+        return;
+    }
+
+    CrossfadeDelay* const both[] = { &left, &right };
+    const float* const in[] = { inLeft, inRight };
+    float* const out[] = { outLeft, outRight };
+    processInStep<2> (both, in, delaySeconds, out, n);
 }

@@ -35,8 +35,13 @@ struct CrossfadeDelay
     void reset();
     // Negative delays act as 0; in and out may be the same array.
     void process (const float* in, const float* delaySeconds, float* out, int n);
+    // process on both, with the same delay times: the same samples as two process calls.
+    static void processPair (CrossfadeDelay& left, CrossfadeDelay& right, const float* inLeft, const float* inRight,
+                             const float* delaySeconds, float* outLeft, float* outRight, int n);
+
+    // tapDelay[k] = delaySeconds, and what tap k's read follows from it.
+    void latchTap (int k, float delaySeconds);
 
 private:
-    void latchTap (int k, float delaySeconds);
     void updateTapRead (int k);
 };

@@ -247,14 +247,17 @@ void OrvaneTemplateAudioProcessor::processPiece (juce::AudioBuffer<float>& buffe
 
     // The pre-delay acts on the reverb's output; negated, it delays the dry
     // signal instead, and each side's negative delay acts as none.
-    wetPreDelay[0].process (b[reverbLeft], b[preDelayRamp], b[reverbLeft], n);
-    if (twoOutputs)
-        wetPreDelay[1].process (b[reverbRight], b[preDelayRamp], b[reverbRight], n);
+    auto delayBothSides = [&] (std::array<CrossfadeDelay, 2>& delays, float* left, float* right)
+    {
+        if (twoOutputs)
+            CrossfadeDelay::processPair (delays[0], delays[1], left, right, b[preDelayRamp], left, right, n);
+        else
+            delays[0].process (left, b[preDelayRamp], left, n);
+    };
+    delayBothSides (wetPreDelay, b[reverbLeft], b[reverbRight]);
     for (int i = 0; i < n; ++i)
         b[preDelayRamp][i] = -b[preDelayRamp][i];
-    dryPreDelay[0].process (b[dryLeft], b[preDelayRamp], b[dryLeft], n);
-    if (twoOutputs)
-        dryPreDelay[1].process (b[dryRight], b[preDelayRamp], b[dryRight], n);
+    delayBothSides (dryPreDelay, b[dryLeft], b[dryRight]);
 
     auto mix = [&] (float* out, const float* reverbSignal, const float* dry)
     {
