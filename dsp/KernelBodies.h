@@ -39,6 +39,49 @@ struct LineShape
     }
 };
 
+// readCubic for chunks whose positions are not consecutive or that touch the
+// buffer's ends; kept out of line so that the common case stays small.
+template <class V>
+__attribute__ ((noinline)) bool readCubicMoving (const float* data, const LineShape& line, std::int32_t runStart, int o,
+                                                 typename V::F p, typename V::I i, typename V::F f, typename V::F& y)
+{
+    using I = typename V::I;
+    const auto zero = V::set (0.0f);
+    const auto lengthF = V::set (line.lengthF);
+    const I one = V::iset (1);
+    const I two = V::iset (2);
+    const I pastOwnWrite = V::iadd (V::iset (runStart + o + 1), V::iota());
+
+    // Positions that move within the chunk (a changing delay), clear of the buffer's ends.
+    const auto insideBuffer = V::both (V::igreater (i, V::iset (0)), V::igreater (V::iset (line.length - 2), i));
+    const auto clearOfWrites = V::either (V::igreater (V::iset (runStart - 2), i), V::igreater (i, pastOwnWrite));
+    if (V::all (V::both (insideBuffer, clearOfWrites)))
+    {
+        typename V::F a, b, c, e;
+        V::gatherWindows (data, i, a, b, c, e);
+        y = catmullRom<V> (a, b, c, e, f);
+        return true;
+    }
+
+    if (! V::all (V::both (V::lessEqual (zero, p), V::lessEqual (p, lengthF))))
+        return false;
+
+    const I lengthI = V::iset (line.length);
+    auto wrapped = [&] (I k) { return V::iselect (V::igreater (lengthI, k), k, V::isub (k, lengthI)); };
+    const I ia = V::iselect (V::iequal (i, V::iset (0)), V::isub (lengthI, one), V::isub (i, one));
+    const I ib = wrapped (i);
+    const I ic = wrapped (V::iadd (i, one));
+    const I ie = wrapped (V::iadd (i, two));
+
+    const I beforeRun = V::iset (runStart - 1);
+    auto written = [&] (I s) { return V::both (V::igreater (s, beforeRun), V::igreater (pastOwnWrite, s)); };
+    if (V::any (V::either (V::either (written (ia), written (ib)), V::either (written (ic), written (ie)))))
+        return false;
+
+    y = catmullRom<V> (V::gather (data, ia), V::gather (data, ib), V::gather (data, ic), V::gather (data, ie), f);
+    return true;
+}
+
 // Cubic read of one line for the lanes' samples o, o + 1, ... of a run whose
 // first sample writes slot runStart (the run does not reach past the buffer's
 // end); slots holds those samples' write slots as floats. False when a lane
@@ -73,25 +116,7 @@ bool readCubic (const float* data, const LineShape& line, std::int32_t runStart,
         return true;
     }
 
-    if (! V::all (V::both (V::lessEqual (zero, p), V::lessEqual (p, lengthF))))
-        return false;
-
-    const I lengthI = V::iset (line.length);
-    const I one = V::iset (1);
-    auto wrapped = [&] (I k) { return V::iselect (V::igreater (lengthI, k), k, V::isub (k, lengthI)); };
-    const I ia = V::iselect (V::iequal (i, V::iset (0)), V::isub (lengthI, one), V::isub (i, one));
-    const I ib = wrapped (i);
-    const I ic = wrapped (V::iadd (i, one));
-    const I ie = wrapped (V::iadd (i, V::iset (2)));
-
-    const I beforeRun = V::iset (runStart - 1);
-    const I pastOwnWrite = V::iadd (V::iset (runStart + o + 1), V::iota());
-    auto written = [&] (I s) { return V::both (V::igreater (s, beforeRun), V::igreater (pastOwnWrite, s)); };
-    if (V::any (V::either (V::either (written (ia), written (ib)), V::either (written (ic), written (ie)))))
-        return false;
-
-    y = catmullRom<V> (V::gather (data, ia), V::gather (data, ib), V::gather (data, ic), V::gather (data, ie), f);
-    return true;
+    return readCubicMoving<V> (data, line, runStart, o, p, i, f, y);
 }
 
 template <class V>

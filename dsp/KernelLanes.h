@@ -58,6 +58,14 @@ struct Lanes1
     static I truncate (F x) { return _mm_cvttss_si32 (_mm_set_ss (x)); }
     static F toFloat (I x) { return static_cast<float> (x); }
     static F gather (const float* base, I index) { return base[index]; }
+    // base[index - 1], base[index], base[index + 1], base[index + 2] per lane.
+    static void gatherWindows (const float* base, I index, F& a, F& b, F& c, F& e)
+    {
+        a = base[index - 1];
+        b = base[index];
+        c = base[index + 1];
+        e = base[index + 2];
+    }
 
     // [first, x0, x1, ...]: the lanes moved up by one.
     static F shiftIn (F, float firstLane) { return firstLane; }
@@ -105,6 +113,18 @@ struct Lanes4
         alignas (16) std::int32_t k[4];
         _mm_store_si128 (reinterpret_cast<__m128i*> (k), index);
         return _mm_setr_ps (base[k[0]], base[k[1]], base[k[2]], base[k[3]]);
+    }
+
+    // Four neighbours per lane: one load of each lane's window, then a transpose.
+    static void gatherWindows (const float* base, I index, F& a, F& b, F& c, F& e)
+    {
+        alignas (16) std::int32_t k[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (k), index);
+        a = _mm_loadu_ps (base + k[0] - 1);
+        b = _mm_loadu_ps (base + k[1] - 1);
+        c = _mm_loadu_ps (base + k[2] - 1);
+        e = _mm_loadu_ps (base + k[3] - 1);
+        _MM_TRANSPOSE4_PS (a, b, c, e);
     }
 
     static F shiftIn (F x, float firstLane)
@@ -159,6 +179,24 @@ struct Lanes8
     static I truncate (F x) { return _mm256_cvttps_epi32 (x); }
     static F toFloat (I x) { return _mm256_cvtepi32_ps (x); }
     static F gather (const float* base, I index) { return _mm256_i32gather_ps (base, index, 4); }
+
+    static void gatherWindows (const float* base, I index, F& a, F& b, F& c, F& e)
+    {
+        alignas (32) std::int32_t k[8];
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (k), index);
+        __m128 low[4], high[4];
+        for (int r = 0; r < 4; ++r)
+        {
+            low[r] = _mm_loadu_ps (base + k[r] - 1);
+            high[r] = _mm_loadu_ps (base + k[r + 4] - 1);
+        }
+        _MM_TRANSPOSE4_PS (low[0], low[1], low[2], low[3]);
+        _MM_TRANSPOSE4_PS (high[0], high[1], high[2], high[3]);
+        a = _mm256_set_m128 (high[0], low[0]);
+        b = _mm256_set_m128 (high[1], low[1]);
+        c = _mm256_set_m128 (high[2], low[2]);
+        e = _mm256_set_m128 (high[3], low[3]);
+    }
 
     static F shiftIn (F x, float firstLane)
     {
