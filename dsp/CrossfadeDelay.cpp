@@ -78,66 +78,6 @@ void CrossfadeDelay::latchTap (int k, float delaySeconds)
 
 namespace
 {
-// One delay's part of the loop, in locals: a store into the delay memory
-// cannot change them.
-struct TapReads
-{
-    CrossfadeDelay& delay;
-    float* const memory;
-    const std::int32_t slots;
-    std::int32_t w;
-    float state[CrossfadeDelay::numTaps];
-    float coefficient[CrossfadeDelay::numTaps];
-    std::int32_t readOffset[CrossfadeDelay::numTaps];
-
-    explicit TapReads (CrossfadeDelay& d) : delay (d), memory (d.data), slots (d.length), w (d.writeIndex)
-    {
-        for (int k = 0; k < CrossfadeDelay::numTaps; ++k)
-        {
-            delay.latchTap (k, delay.tapDelay[k]);
-            state[k] = delay.tapState[k];
-            takeTap (k);
-        }
-    }
-
-    void takeTap (int k)
-    {
-        coefficient[k] = delay.tapCoefficient[k];
-        readOffset[k] = delay.tapReadOffset[k];
-    }
-
-    void latch (int k, float delaySeconds)
-    {
-        delay.latchTap (k, delaySeconds);
-        takeTap (k);
-    }
-
-    float read (int k)
-    {
-        std::int32_t j = w - readOffset[k];
-        if (j < 0)
-            j += slots;
-        const float older = memory[j == 0 ? slots - 1 : j - 1];
-        const float y = (memory[j] - state[k]) * coefficient[k] + older;
-        state[k] = y;
-        return y;
-    }
-
-    void advance()
-    {
-        w += 1;
-        if (w == slots)
-            w = 0;
-    }
-
-    void finish()
-    {
-        for (int k = 0; k < CrossfadeDelay::numTaps; ++k)
-            delay.tapState[k] = state[k];
-        delay.writeIndex = w;
-    }
-};
-
 // 0 while silent, then a linear fade in and a linear fade out.
 float tapWeight (float q)
 {
@@ -150,66 +90,194 @@ float tapWeight (float q)
 
 // Delays whose taps are in the same phases share the phases' advance, the
 // weights and the moments of latching; each keeps its own memory and taps.
+//
+// Work goes in chunks. The phases come first and give every sample's weights
+// and latches. Then, between latches, each segment's input is written and each
+// tap's allpass runs over consecutive slots, the taps side by side; a segment
+// is taken so that no tap reads a slot that the segment writes after the
+// sample reading it. Samples where that cannot be arranged go one at a time.
+// Last, the weighted taps are summed per sample.
 template <int count>
-void processInStep (CrossfadeDelay* const* delays, const float* const* in, const float* delaySeconds, float* const* out, int n)
+void processInStep (CrossfadeDelay* const* delays, const float* const* in, const float* delaySeconds, const bool* negated,
+                    float* const* out, int n)
 {
     constexpr int numTaps = CrossfadeDelay::numTaps;
-    auto reads = [delays]
+    constexpr int chunk = 64;
+    constexpr unsigned char allTaps = (1u << numTaps) - 1;
+
+    // Everything the loops carry lives in local arrays, which no store into
+    // the delay memory can alias, so that it stays in registers.
+    float* memory[count];
+    std::int32_t slots[count], w[count];
+    float state[count][numTaps], coefficient[count][numTaps];
+    std::int32_t readOffset[count][numTaps];
+
+    auto latch = [&] (int c, int k, float delay)
     {
-        if constexpr (count == 1)
-            return std::array<TapReads, 1> { TapReads (*delays[0]) };
-        else
-            return std::array<TapReads, 2> { TapReads (*delays[0]), TapReads (*delays[1]) };
-    }();
+        delays[c]->latchTap (k, negated[c] ? -delay : delay);
+        coefficient[c][k] = delays[c]->tapCoefficient[k];
+        readOffset[c][k] = delays[c]->tapReadOffset[k];
+    };
+
+    for (int c = 0; c < count; ++c)
+    {
+        memory[c] = delays[c]->data;
+        slots[c] = delays[c]->length;
+        w[c] = delays[c]->writeIndex;
+        for (int k = 0; k < numTaps; ++k)
+        {
+            state[c][k] = delays[c]->tapState[k];
+            latch (c, k, negated[c] ? -delays[c]->tapDelay[k] : delays[c]->tapDelay[k]);
+        }
+    }
 
     float phase[numTaps];
     std::copy_n (delays[0]->tapPhase, numTaps, phase);
     const float increment = delays[0]->crossfadeIncrement;
     bool firstSample = delays[0]->firstSample;
 
-    for (int i = 0; i < n; ++i)
+    float weight[numTaps][chunk];
+    unsigned char latches[chunk];
+    float taps[count][numTaps][chunk];
+
+    // One sample of every delay as the plain loop has it: write, then read.
+    auto stepOne = [&] (int i, int r)
     {
         for (int c = 0; c < count; ++c)
-            reads[c].memory[reads[c].w] = in[c][i];
-
-        if (firstSample)
         {
-            for (auto& r : reads)
-                for (int k = 0; k < numTaps; ++k)
-                    r.latch (k, delaySeconds[i]);
-            firstSample = false;
-        }
-
-        float acc[count] = {};
-        for (int k = 0; k < numTaps; ++k)
-        {
-            const float q = phase[k];
-            const float weight = tapWeight (q);
-            for (int c = 0; c < count; ++c)
-                acc[c] += reads[c].read (k) * weight;
-
-            // A tap latches a new delay only as it enters its silent third.
-            phase[k] = q + increment;
-            if (phase[k] >= cycle)
+            memory[c][w[c]] = in[c][i];
+            for (int k = 0; k < numTaps; ++k)
             {
-                phase[k] -= cycle;
-                for (auto& r : reads)
-                    r.latch (k, delaySeconds[i]);
+                std::int32_t j = w[c] - readOffset[c][k];
+                if (j < 0)
+                    j += slots[c];
+                const float older = memory[c][j == 0 ? slots[c] - 1 : j - 1];
+                state[c][k] = (memory[c][j] - state[c][k]) * coefficient[c][k] + older;
+                taps[c][k][r] = state[c][k];
+            }
+            w[c] += 1;
+            if (w[c] == slots[c])
+                w[c] = 0;
+        }
+    };
+
+    // How many samples from here can run as a segment, at most limit.
+    auto segmentLength = [&] (int limit)
+    {
+        int length = limit;
+        for (int c = 0; c < count; ++c)
+        {
+            length = std::min (length, slots[c] - w[c]);
+            for (int k = 0; k < numTaps; ++k)
+            {
+                const std::int32_t offset = readOffset[c][k];
+                if (offset < w[c])
+                    length = std::min (length, slots[c] - w[c]);
+                else if (offset >= w[c] + length && offset <= slots[c] - length - 1)
+                    continue;
+                else
+                    return 0;
+            }
+        }
+        return length;
+    };
+
+    auto runSegment = [&] (int i, int r, int length)
+    {
+        const float* u[count][numTaps];
+        for (int c = 0; c < count; ++c)
+        {
+            std::copy_n (in[c] + i, length, memory[c] + w[c]);
+            for (int k = 0; k < numTaps; ++k)
+            {
+                std::int32_t j = w[c] - readOffset[c][k];
+                if (j < 0)
+                    j += slots[c];
+                u[c][k] = memory[c] + j;
+            }
+        }
+        for (int s = 0; s < length; ++s)
+            for (int c = 0; c < count; ++c)
+#pragma GCC unroll 3
+                for (int k = 0; k < numTaps; ++k)
+                {
+                    state[c][k] = (u[c][k][s] - state[c][k]) * coefficient[c][k] + u[c][k][s - 1];
+                    taps[c][k][r + s] = state[c][k];
+                }
+        for (int c = 0; c < count; ++c)
+        {
+            w[c] += length;
+            if (w[c] == slots[c])
+                w[c] = 0;
+        }
+    };
+
+    if (firstSample && n > 0)
+    {
+        for (int c = 0; c < count; ++c)
+            for (int k = 0; k < numTaps; ++k)
+                latch (c, k, delaySeconds[0]);
+        firstSample = false;
+    }
+
+    for (int base = 0; base < n; base += chunk)
+    {
+        const int length = std::min (chunk, n - base);
+
+        for (int r = 0; r < length; ++r)
+        {
+            latches[r] = 0;
+            for (int k = 0; k < numTaps; ++k)
+            {
+                const float q = phase[k];
+                weight[k][r] = tapWeight (q);
+                // A tap latches a new delay only as it enters its silent third.
+                phase[k] = q + increment;
+                if (phase[k] >= cycle)
+                {
+                    phase[k] -= cycle;
+                    latches[r] = static_cast<unsigned char> (latches[r] | (1u << k));
+                }
             }
         }
 
-        for (int c = 0; c < count; ++c)
+        for (int r = 0; r < length;)
         {
-            reads[c].advance();
-            out[c][i] = acc[c];
+            int end = r;
+            while (end < length && latches[end] == 0)
+                ++end;
+            // The segment takes the latching sample too; the latch follows its reads.
+            const int limit = std::min (length, end + 1) - r;
+            const int segment = segmentLength (limit);
+            if (segment > 0)
+                runSegment (base + r, r, segment);
+            else
+                stepOne (base + r, r);
+            r += segment > 0 ? segment : 1;
+
+            if (latches[r - 1] != 0)
+                for (int c = 0; c < count; ++c)
+                    for (int k = 0; k < numTaps; ++k)
+                        if ((latches[r - 1] & allTaps & (1u << k)) != 0)
+                            latch (c, k, delaySeconds[base + r - 1]);
         }
+
+        for (int c = 0; c < count; ++c)
+            for (int r = 0; r < length; ++r)
+            {
+                float acc = 0.0f;
+                for (int k = 0; k < numTaps; ++k)
+                    acc += taps[c][k][r] * weight[k][r];
+                out[c][base + r] = acc;
+            }
     }
 
-    for (auto& r : reads)
+    for (int c = 0; c < count; ++c)
     {
-        r.finish();
-        std::copy_n (phase, numTaps, r.delay.tapPhase);
-        r.delay.firstSample = firstSample;
+        std::copy_n (state[c], numTaps, delays[c]->tapState);
+        std::copy_n (phase, numTaps, delays[c]->tapPhase);
+        delays[c]->writeIndex = w[c];
+        delays[c]->firstSample = firstSample;
     }
 }
 
@@ -225,25 +293,34 @@ void CrossfadeDelay::process (const float* in, const float* delaySeconds, float*
         return;
 
     CrossfadeDelay* const self[] = { this };
-    processInStep<1> (self, &in, delaySeconds, &out, n);
+    const bool negated[] = { false };
+    processInStep<1> (self, &in, delaySeconds, negated, &out, n);
 }
 
-void CrossfadeDelay::processPair (CrossfadeDelay& left, CrossfadeDelay& right, const float* inLeft, const float* inRight,
-                                  const float* delaySeconds, float* outLeft, float* outRight, int n)
+void CrossfadeDelay::processPair (CrossfadeDelay& first, CrossfadeDelay& second, const float* inFirst, const float* inSecond,
+                                  const float* delaySeconds, bool secondNegated, float* outFirst, float* outSecond, int n)
 {
-    const bool inStep = left.isPrepared() && right.isPrepared() && left.length != 0 && right.length != 0
-                        && left.firstSample == right.firstSample
-                        && sameBits (left.tapPhase, right.tapPhase, sizeof (left.tapPhase))
-                        && sameBits (&left.crossfadeIncrement, &right.crossfadeIncrement, sizeof (float));
+    const bool inStep = first.isPrepared() && second.isPrepared() && first.length != 0 && second.length != 0
+                        && first.firstSample == second.firstSample
+                        && sameBits (first.tapPhase, second.tapPhase, sizeof (first.tapPhase))
+                        && sameBits (&first.crossfadeIncrement, &second.crossfadeIncrement, sizeof (float));
     if (! inStep)
     {
-        left.process (inLeft, delaySeconds, outLeft, n);
-        right.process (inRight, delaySeconds, outRight, n);
+        first.process (inFirst, delaySeconds, outFirst, n);
+        if (secondNegated)
+            for (int i = 0; i < n; ++i)
+            {
+                const float negatedDelay = -delaySeconds[i];
+                second.process (inSecond + i, &negatedDelay, outSecond + i, 1);
+            }
+        else
+            second.process (inSecond, delaySeconds, outSecond, n);
         return;
     }
 
-    CrossfadeDelay* const both[] = { &left, &right };
-    const float* const in[] = { inLeft, inRight };
-    float* const out[] = { outLeft, outRight };
-    processInStep<2> (both, in, delaySeconds, out, n);
+    CrossfadeDelay* const both[] = { &first, &second };
+    const float* const in[] = { inFirst, inSecond };
+    const bool negated[] = { false, secondNegated };
+    float* const out[] = { outFirst, outSecond };
+    processInStep<2> (both, in, delaySeconds, negated, out, n);
 }

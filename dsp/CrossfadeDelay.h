@@ -35,9 +35,10 @@ struct CrossfadeDelay
     void reset();
     // Negative delays act as 0; in and out may be the same array.
     void process (const float* in, const float* delaySeconds, float* out, int n);
-    // process on both, with the same delay times: the same samples as two process calls.
-    static void processPair (CrossfadeDelay& left, CrossfadeDelay& right, const float* inLeft, const float* inRight,
-                             const float* delaySeconds, float* outLeft, float* outRight, int n);
+    // process on both, with the same delay times (for the second one negated
+    // if so asked): the same samples as two process calls.
+    static void processPair (CrossfadeDelay& first, CrossfadeDelay& second, const float* inFirst, const float* inSecond,
+                             const float* delaySeconds, bool secondNegated, float* outFirst, float* outSecond, int n);
 
     // tapDelay[k] = delaySeconds, and what tap k's read follows from it.
     void latchTap (int k, float delaySeconds);

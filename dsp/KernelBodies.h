@@ -187,14 +187,8 @@ void mixTankChunk (const TankRun& run, const float* feedbackInputs, int o)
 
     const auto feedback = V::load (run.feedback + o);
     const auto input = V::mul (V::set (0.185f), V::load (run.in + o));
-    const bool ahead = run.writeIndex + o + writeAhead < run.length;
     for (int k = 0; k < TankRun::numLines; ++k)
-    {
-        float* const slot = run.lineData[k] + run.writeIndex + o;
-        if (ahead)
-            prefetch (slot + writeAhead);
-        V::store (slot, V::add (V::mul (feedback, x[k]), input));
-    }
+        V::store (run.lineData[k] + run.writeIndex + o, V::add (V::mul (feedback, x[k]), input));
 
     auto sum = V::load (run.lineReads + 1 + o);
     for (int k = 1; k < TankRun::numLines; ++k)

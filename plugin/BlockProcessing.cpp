@@ -247,17 +247,22 @@ void OrvaneTemplateAudioProcessor::processPiece (juce::AudioBuffer<float>& buffe
 
     // The pre-delay acts on the reverb's output; negated, it delays the dry
     // signal instead, and each side's negative delay acts as none.
-    auto delayBothSides = [&] (std::array<CrossfadeDelay, 2>& delays, float* left, float* right)
+    // Two delays at a time share their taps' phases; with one output the
+    // left wet and dry ones go together, the dry one hearing the ramp negated.
+    if (twoOutputs)
     {
-        if (twoOutputs)
-            CrossfadeDelay::processPair (delays[0], delays[1], left, right, b[preDelayRamp], left, right, n);
-        else
-            delays[0].process (left, b[preDelayRamp], left, n);
-    };
-    delayBothSides (wetPreDelay, b[reverbLeft], b[reverbRight]);
-    for (int i = 0; i < n; ++i)
-        b[preDelayRamp][i] = -b[preDelayRamp][i];
-    delayBothSides (dryPreDelay, b[dryLeft], b[dryRight]);
+        CrossfadeDelay::processPair (wetPreDelay[0], wetPreDelay[1], b[reverbLeft], b[reverbRight], b[preDelayRamp], false,
+                                     b[reverbLeft], b[reverbRight], n);
+        for (int i = 0; i < n; ++i)
+            b[preDelayRamp][i] = -b[preDelayRamp][i];
+        CrossfadeDelay::processPair (dryPreDelay[0], dryPreDelay[1], b[dryLeft], b[dryRight], b[preDelayRamp], false,
+                                     b[dryLeft], b[dryRight], n);
+    }
+    else
+    {
+        CrossfadeDelay::processPair (wetPreDelay[0], dryPreDelay[0], b[reverbLeft], b[dryLeft], b[preDelayRamp], true,
+                                     b[reverbLeft], b[dryLeft], n);
+    }
 
     auto mix = [&] (float* out, const float* reverbSignal, const float* dry)
     {
