@@ -132,6 +132,7 @@ bool readTankChunk (const TankRun& run, const LineShape& line, int o)
     const auto offset = V::load (run.offset + o);
     const auto slots = slotsFrom<V> (run.writeIndex + o);
 
+#pragma GCC unroll 16
     for (int k = 0; k < TankRun::numLines; ++k)
     {
         const auto scaled = V::mul (V::set (run.baseTimes[k]), s);
@@ -166,8 +167,12 @@ bool readTankLines (const TankRun& shared)
 template <class V>
 void hadamard16 (typename V::F* x)
 {
+    // Unrolled, so that the sixteen lanes stay in registers.
+#pragma GCC unroll 4
     for (int half = 1; half < TankRun::numLines; half *= 2)
+#pragma GCC unroll 8
         for (int start = 0; start < TankRun::numLines; start += 2 * half)
+#pragma GCC unroll 8
             for (int j = start; j < start + half; ++j)
             {
                 const auto a = x[j];
@@ -181,16 +186,19 @@ template <class V>
 void mixTankChunk (const TankRun& run, const float* feedbackInputs, int o)
 {
     typename V::F x[TankRun::numLines];
+#pragma GCC unroll 16
     for (int k = 0; k < TankRun::numLines; ++k)
         x[k] = V::load (feedbackInputs + k * run.stride + o);
     hadamard16<V> (x);
 
     const auto feedback = V::load (run.feedback + o);
     const auto input = V::mul (V::set (0.185f), V::load (run.in + o));
+#pragma GCC unroll 16
     for (int k = 0; k < TankRun::numLines; ++k)
         V::store (run.lineData[k] + run.writeIndex + o, V::add (V::mul (feedback, x[k]), input));
 
     auto sum = V::load (run.lineReads + 1 + o);
+#pragma GCC unroll 16
     for (int k = 1; k < TankRun::numLines; ++k)
         sum = V::add (sum, V::load (run.lineReads + k * run.stride + 1 + o));
     V::store (run.out + o, sum);
