@@ -141,6 +141,11 @@ bool FdnTank::dampRunReads (const float* damping, int count)
     if (std::all_of (damping, damping + count, [] (float d) { return d == 0.0f; }))
         return false;
 
+    // The filter states in locals, side by side: no store of the run can alias them.
+    float highpass[numLines], lowpass[numLines];
+    std::copy (std::begin (highpassState), std::end (highpassState), highpass);
+    std::copy (std::begin (lowpassState), std::end (lowpassState), lowpass);
+
     for (int r = 0; r < count; ++r)
     {
         const float d = damping[r];
@@ -153,14 +158,21 @@ bool FdnTank::dampRunReads (const float* damping, int count)
 
         if (d != lastDamping)
             updateDampingCoefficients (d);
+        const float hc = highpassCoefficient, lc = lowpassCoefficient;
+        float x[numLines];
+        for (int k = 0; k < numLines; ++k)
+            x[k] = runReads[k * runStride + r];
         for (int k = 0; k < numLines; ++k)
         {
-            const float x = runReads[k * runStride + r];
-            highpassState[k] += (x - highpassState[k]) * highpassCoefficient;
-            lowpassState[k] += ((x - highpassState[k]) - lowpassState[k]) * lowpassCoefficient;
-            runFeedback[k * runStride + r] = lowpassState[k];
+            highpass[k] += (x[k] - highpass[k]) * hc;
+            lowpass[k] += ((x[k] - highpass[k]) - lowpass[k]) * lc;
         }
+        for (int k = 0; k < numLines; ++k)
+            runFeedback[k * runStride + r] = lowpass[k];
     }
+
+    std::copy (highpass, highpass + numLines, highpassState);
+    std::copy (lowpass, lowpass + numLines, lowpassState);
     return true;
 }
 

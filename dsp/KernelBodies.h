@@ -20,10 +20,6 @@ typename V::F catmullRom (typename V::F a, typename V::F b, typename V::F c, typ
     return V::add (b, V::mul (f, linear));
 }
 
-// How far ahead of the reads and writes of a delay line its memory is fetched, in samples.
-constexpr int readAhead = 256;
-constexpr int writeAhead = 256;
-
 // What a cubic read needs to know of its line, kept in locals so that the
 // stores of a kernel cannot make the compiler fetch it again.
 struct LineShape
@@ -110,8 +106,6 @@ bool readCubic (const float* data, const LineShape& line, std::int32_t runStart,
         && V::all (V::iequal (V::isub (i, V::iota()), V::iset (i0))))
     {
         // The lines are read far behind their writes, mostly from beyond the nearest caches.
-        if (top + readAhead < line.length)
-            prefetch (data + top + readAhead);
         y = catmullRom<V> (V::load (data + i0 - 1), V::load (data + i0), V::load (data + i0 + 1), V::load (data + i0 + 2), f);
         return true;
     }
@@ -226,8 +220,6 @@ bool allpassChunk (const AllpassRun& run, const LineShape& line, std::int32_t& w
 
     const auto g = V::set (run.g);
     const auto w = V::sub (V::load (run.in + r), V::mul (g, V::shiftIn (y, lastOut)));
-    if (writeIndex + writeAhead < line.length)
-        prefetch (run.data + writeIndex + writeAhead);
     V::store (run.data + writeIndex, w);
     V::store (run.out + r, V::add (V::mul (g, w), y));
     lastOut = V::last (y);

@@ -16,12 +16,6 @@ namespace
 {
 constexpr double twoPiDouble = 6.283185307179586;
 
-// Asks for the cache line at p ahead of its use; changes no value.
-inline void prefetch (const float* p)
-{
-    _mm_prefetch (reinterpret_cast<const char*> (p), _MM_HINT_T0);
-}
-
 struct Lanes1
 {
     static constexpr int width = 1;
