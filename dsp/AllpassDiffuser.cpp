@@ -58,11 +58,13 @@ void AllpassDiffuser::process (const float* inL, const float* inR, const float* 
     if (stageTimes[0] == nullptr)
         return;
 
-    for (int i = 0; i < n; ++i)
+    // Stage by stage, so that each array fills in one vectorised pass.
+    for (int k = 0; k < numStages; ++k)
     {
-        const float s = size[i] * 11.0f + 1.0f;
-        for (int k = 0; k < numStages; ++k)
-            stageTimes[k][i] = baseTimes[k] * s;
+        float* const times = stageTimes[k];
+        const float base = baseTimes[k];
+        for (int i = 0; i < n; ++i)
+            times[i] = base * (size[i] * 11.0f + 1.0f);
     }
 
     auto runChain = [&] (ModulatedAllpass* stages, const float* in, float* out)

@@ -100,9 +100,12 @@ bool readCubic (const float* data, const LineShape& line, std::int32_t runStart,
     const I i = V::truncate (p);
     const auto f = V::sub (p, V::toFloat (i));
     const std::int32_t i0 = V::first (i);
-    const std::int32_t top = i0 + V::width + 1;
 
-    if (i0 >= 1 && top < line.length && (top < runStart || i0 > runStart + o + 1)
+    // i0 in [1, runStart - width - 2] reads behind the run, in [runStart + o + 2,
+    // length - width - 2] ahead of its writes; both keep the window inside the buffer.
+    const bool behind = i0 >= 1 && i0 <= runStart - V::width - 2;
+    const bool ahead = i0 >= runStart + o + 2 && i0 <= line.length - V::width - 2;
+    if ((behind || ahead)
         && V::all (V::iequal (V::isub (i, V::iota()), V::iset (i0))))
     {
         // The lines are read far behind their writes, mostly from beyond the nearest caches.
