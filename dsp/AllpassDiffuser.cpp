@@ -67,14 +67,16 @@ void AllpassDiffuser::process (const float* inL, const float* inR, const float* 
             times[i] = base * (size[i] * 11.0f + 1.0f);
     }
 
-    auto runChain = [&] (ModulatedAllpass* stages, const float* in, float* out)
-    {
-        stages[0].process (in, stageTimes[0], g, out, n);
-        for (int k = 1; k < numStages; ++k)
-            stages[k].process (out, stageTimes[k], g, out, n);
-    };
-
-    runChain (leftStages, inL, outL);
+    // The two chains are independent: stage by stage, side by side.
     if (inR != nullptr && outR != nullptr)
-        runChain (rightStages, inR, outR);
+    {
+        ModulatedAllpass::processPair (leftStages[0], rightStages[0], inL, inR, stageTimes[0], g, outL, outR, n);
+        for (int k = 1; k < numStages; ++k)
+            ModulatedAllpass::processPair (leftStages[k], rightStages[k], outL, outR, stageTimes[k], g, outL, outR, n);
+        return;
+    }
+
+    leftStages[0].process (inL, stageTimes[0], g, outL, n);
+    for (int k = 1; k < numStages; ++k)
+        leftStages[k].process (outL, stageTimes[k], g, outL, n);
 }

@@ -105,24 +105,63 @@ void ModulatedAllpass::process (const float* in, const float* delaySeconds, floa
 {
     if (data == nullptr)
         return;
+    ModulatedAllpass* const stage[] = { this };
+    processEach (stage, &in, delaySeconds, g, &out, 1, n);
+}
 
+void ModulatedAllpass::processPair (ModulatedAllpass& first, ModulatedAllpass& second, const float* inFirst,
+                                    const float* inSecond, const float* delaySeconds, float g, float* outFirst,
+                                    float* outSecond, int n)
+{
+    const bool sameShape = first.data != nullptr && second.data != nullptr && first.length == second.length
+                           && first.maxSamples == second.maxSamples && first.sampleRate == second.sampleRate
+                           && first.writeIndex == second.writeIndex;
+    if (! sameShape)
+    {
+        first.process (inFirst, delaySeconds, g, outFirst, n);
+        second.process (inSecond, delaySeconds, g, outSecond, n);
+        return;
+    }
+    ModulatedAllpass* const stages[] = { &first, &second };
+    const float* const in[] = { inFirst, inSecond };
+    float* const out[] = { outFirst, outSecond };
+    processEach (stages, in, delaySeconds, g, out, 2, n);
+}
+
+void ModulatedAllpass::processEach (ModulatedAllpass* const* stages, const float* const* in, const float* delaySeconds,
+                                    float g, float* const* out, int count, int n)
+{
     const KernelTable& kernel = kernels();
-    AllpassRun run { data, length, maxSamples, sampleRate, writeIndex, lastOut, in, delaySeconds, g, out };
+    AllpassRun runs[2];
+    for (int c = 0; c < count; ++c)
+    {
+        ModulatedAllpass& s = *stages[c];
+        runs[c] = { s.data, s.length, s.maxSamples, s.sampleRate, s.writeIndex, s.lastOut, in[c], delaySeconds, g, out[c] };
+    }
+
     for (int k = 0; k < n;)
     {
-        k = kernel.runAllpass (run, k, n);
+        k = count == 2 ? kernel.runAllpassPair (runs, k, n) : kernel.runAllpass (runs[0], k, n);
         if (k == n)
             break;
 
         // A delay too short to read ahead of the writes: one chunk sample by sample.
-        writeIndex = run.writeIndex;
-        lastOut = run.lastOut;
         const int end = std::min (n, k + kernel.width);
-        processSamples (in, delaySeconds, g, out, k, end);
-        run.writeIndex = writeIndex;
-        run.lastOut = lastOut;
+        for (int c = 0; c < count; ++c)
+        {
+            ModulatedAllpass& s = *stages[c];
+            s.writeIndex = runs[c].writeIndex;
+            s.lastOut = runs[c].lastOut;
+            s.processSamples (in[c], delaySeconds, g, out[c], k, end);
+            runs[c].writeIndex = s.writeIndex;
+            runs[c].lastOut = s.lastOut;
+        }
         k = end;
     }
-    writeIndex = run.writeIndex;
-    lastOut = run.lastOut;
+
+    for (int c = 0; c < count; ++c)
+    {
+        stages[c]->writeIndex = runs[c].writeIndex;
+        stages[c]->lastOut = runs[c].lastOut;
+    }
 }

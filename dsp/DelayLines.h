@@ -57,7 +57,12 @@ struct ModulatedAllpass : CircularLine
     void prepare (float newSampleRate);
     void reset();
     void process (const float* in, const float* delaySeconds, float g, float* out, int n);
+    // process on both with the same delays and gain: the same samples as two process calls.
+    static void processPair (ModulatedAllpass& first, ModulatedAllpass& second, const float* inFirst, const float* inSecond,
+                             const float* delaySeconds, float g, float* outFirst, float* outSecond, int n);
 
 private:
+    static void processEach (ModulatedAllpass* const* stages, const float* const* in, const float* delaySeconds, float g,
+                             float* const* out, int count, int n);
     void processSamples (const float* in, const float* delaySeconds, float g, float* out, int begin, int end);
 };

@@ -83,9 +83,9 @@ __attribute__ ((noinline)) bool readCubicMoving (const float* data, const LineSh
 // end); slots holds those samples' write slots as floats. False when a lane
 // would read a slot that the run writes at or before that lane's own sample,
 // so that reading ahead of the writes would change it.
-template <class V>
-bool readCubic (const float* data, const LineShape& line, std::int32_t runStart, int o, typename V::F slots,
-                typename V::F delaySeconds, typename V::F& y)
+template <class V, int count>
+bool readCubicEach (const float* const* data, const LineShape& line, std::int32_t runStart, int o, typename V::F slots,
+                    typename V::F delaySeconds, typename V::F* y)
 {
     using I = typename V::I;
     const auto zero = V::set (0.0f);
@@ -105,15 +105,26 @@ bool readCubic (const float* data, const LineShape& line, std::int32_t runStart,
     // length - width - 2] ahead of its writes; both keep the window inside the buffer.
     const bool behind = i0 >= 1 && i0 <= runStart - V::width - 2;
     const bool ahead = i0 >= runStart + o + 2 && i0 <= line.length - V::width - 2;
-    if ((behind || ahead)
-        && V::all (V::iequal (V::isub (i, V::iota()), V::iset (i0))))
+    if ((behind || ahead) && V::all (V::iequal (V::isub (i, V::iota()), V::iset (i0))))
     {
-        // The lines are read far behind their writes, mostly from beyond the nearest caches.
-        y = catmullRom<V> (V::load (data + i0 - 1), V::load (data + i0), V::load (data + i0 + 1), V::load (data + i0 + 2), f);
+        for (int c = 0; c < count; ++c)
+            y[c] = catmullRom<V> (V::load (data[c] + i0 - 1), V::load (data[c] + i0), V::load (data[c] + i0 + 1),
+                                  V::load (data[c] + i0 + 2), f);
         return true;
     }
 
-    return readCubicMoving<V> (data, line, runStart, o, p, i, f, y);
+    for (int c = 0; c < count; ++c)
+        if (! readCubicMoving<V> (data[c], line, runStart, o, p, i, f, y[c]))
+            return false;
+    return true;
+}
+
+// The same read of several lines of one shape, write position and delay.
+template <class V>
+bool readCubic (const float* data, const LineShape& line, std::int32_t runStart, int o, typename V::F slots,
+                typename V::F delaySeconds, typename V::F& y)
+{
+    return readCubicEach<V, 1> (&data, line, runStart, o, slots, delaySeconds, &y);
 }
 
 template <class V>
@@ -214,51 +225,79 @@ void mixTankLines (const TankRun& shared, const float* feedbackInputs)
 
 // Reads of the chunk first, then its writes: the feedback term of each sample
 // is the read of the one before, and no read sees the chunk's own writes.
-template <class V>
-bool allpassChunk (const AllpassRun& run, const LineShape& line, std::int32_t& writeIndex, float& lastOut, int r)
+// Stages of one shape at one write position with the same delays (the
+// diffuser's two chains) share the position arithmetic.
+template <class V, int count>
+bool allpassChunk (const AllpassRun* runs, const LineShape& line, std::int32_t& writeIndex, float* lastOut, int r)
 {
-    typename V::F y;
-    if (! readCubic<V> (run.data, line, writeIndex, 0, slotsFrom<V> (writeIndex), V::load (run.delaySeconds + r), y))
+    typename V::F y[count];
+    const float* data[count];
+    for (int c = 0; c < count; ++c)
+        data[c] = runs[c].data;
+    if (! readCubicEach<V, count> (data, line, writeIndex, 0, slotsFrom<V> (writeIndex), V::load (runs[0].delaySeconds + r), y))
         return false;
 
-    const auto g = V::set (run.g);
-    const auto w = V::sub (V::load (run.in + r), V::mul (g, V::shiftIn (y, lastOut)));
-    V::store (run.data + writeIndex, w);
-    V::store (run.out + r, V::add (V::mul (g, w), y));
-    lastOut = V::last (y);
+    for (int c = 0; c < count; ++c)
+    {
+        const auto g = V::set (runs[c].g);
+        const auto w = V::sub (V::load (runs[c].in + r), V::mul (g, V::shiftIn (y[c], lastOut[c])));
+        V::store (runs[c].data + writeIndex, w);
+        V::store (runs[c].out + r, V::add (V::mul (g, w), y[c]));
+        lastOut[c] = V::last (y[c]);
+    }
     writeIndex += V::width;
     if (writeIndex == line.length)
         writeIndex = 0;
     return true;
 }
 
-template <class V>
-int runAllpass (AllpassRun& shared, int begin, int end)
+template <class V, int count>
+int runAllpassEach (AllpassRun* shared, int begin, int end)
 {
-    const AllpassRun run = shared;
-    const LineShape line (run.sampleRate, run.maxSamples, run.length);
-    std::int32_t writeIndex = run.writeIndex;
-    float lastOut = run.lastOut;
+    AllpassRun runs[count];
+    float lastOut[count];
+    for (int c = 0; c < count; ++c)
+    {
+        runs[c] = shared[c];
+        lastOut[c] = runs[c].lastOut;
+    }
+    const LineShape line (runs[0].sampleRate, runs[0].maxSamples, runs[0].length);
+    std::int32_t writeIndex = runs[0].writeIndex;
 
     int r = begin;
     while (r < end)
     {
         if (end - r >= V::width && line.length - writeIndex >= V::width)
         {
-            if (! allpassChunk<V> (run, line, writeIndex, lastOut, r))
+            if (! allpassChunk<V, count> (runs, line, writeIndex, lastOut, r))
                 break;
             r += V::width;
         }
         else
         {
-            if (! allpassChunk<Lanes1> (run, line, writeIndex, lastOut, r))
+            if (! allpassChunk<Lanes1, count> (runs, line, writeIndex, lastOut, r))
                 break;
             r += 1;
         }
     }
-    shared.writeIndex = writeIndex;
-    shared.lastOut = lastOut;
+    for (int c = 0; c < count; ++c)
+    {
+        shared[c].writeIndex = writeIndex;
+        shared[c].lastOut = lastOut[c];
+    }
     return r;
+}
+
+template <class V>
+int runAllpass (AllpassRun& run, int begin, int end)
+{
+    return runAllpassEach<V, 1> (&run, begin, end);
+}
+
+template <class V>
+int runAllpassPair (AllpassRun* runs, int begin, int end)
+{
+    return runAllpassEach<V, 2> (runs, begin, end);
 }
 
 template <class V>
@@ -290,4 +329,4 @@ void readSineTable (const float* sine, float indexScale, const float* phases, fl
 } // namespace
 
 #define NIMBREL_KERNEL_TABLE(name, Lanes) \
-    { name, Lanes::width, &readTankLines<Lanes>, &mixTankLines<Lanes>, &runAllpass<Lanes>, &readSineTable<Lanes> }
+    { name, Lanes::width, &readTankLines<Lanes>, &mixTankLines<Lanes>, &runAllpass<Lanes>, &runAllpassPair<Lanes>, &readSineTable<Lanes> }

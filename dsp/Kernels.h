@@ -64,6 +64,8 @@ struct KernelTable
     void (*mixTankLines) (const TankRun& run, const float* feedbackInputs);
     // Runs samples [begin, end) of a stage as far as that is safe; returns where it stopped.
     int (*runAllpass) (AllpassRun& run, int begin, int end);
+    // The same for two stages of one shape, write position, delays and gain, side by side.
+    int (*runAllpassPair) (AllpassRun* runs, int begin, int end);
     // The oscillator's table read for each phase (before its advance), in place allowed.
     void (*readSineTable) (const float* sine, float indexScale, const float* phases, float phaseOffset, float* out, int n);
 };
