@@ -1,5 +1,7 @@
 #include "CrossfadeDelay.h"
 
+#include "Kernels.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -78,16 +80,6 @@ void CrossfadeDelay::latchTap (int k, float delaySeconds)
 
 namespace
 {
-// 0 while silent, then a linear fade in and a linear fade out.
-float tapWeight (float q)
-{
-    if (q >= 1.0f && q < 2.0f)
-        return q - 1.0f;
-    if (q >= 2.0f && q <= 3.0f)
-        return 3.0f - q;
-    return 0.0f;
-}
-
 // Delays whose taps are in the same phases share the phases' advance, the
 // weights and the moments of latching; each keeps its own memory and taps.
 //
@@ -136,6 +128,7 @@ void processInStep (CrossfadeDelay* const* delays, const float* const* in, const
     const float increment = delays[0]->crossfadeIncrement;
     bool firstSample = delays[0]->firstSample;
 
+    const auto weigh = kernels().weighTaps;
     float weight[numTaps][chunk];
     unsigned char latches[chunk];
     float taps[count][numTaps][chunk];
@@ -224,15 +217,15 @@ void processInStep (CrossfadeDelay* const* delays, const float* const* in, const
     {
         const int length = std::min (chunk, n - base);
 
+        // The phases one sample after another; the weights from them, lane by lane.
         for (int r = 0; r < length; ++r)
         {
             latches[r] = 0;
             for (int k = 0; k < numTaps; ++k)
             {
-                const float q = phase[k];
-                weight[k][r] = tapWeight (q);
+                weight[k][r] = phase[k];
                 // A tap latches a new delay only as it enters its silent third.
-                phase[k] = q + increment;
+                phase[k] = phase[k] + increment;
                 if (phase[k] >= cycle)
                 {
                     phase[k] -= cycle;
@@ -240,6 +233,8 @@ void processInStep (CrossfadeDelay* const* delays, const float* const* in, const
                 }
             }
         }
+        for (int k = 0; k < numTaps; ++k)
+            weigh (weight[k], weight[k], length);
 
         for (int r = 0; r < length;)
         {
@@ -297,30 +292,27 @@ void CrossfadeDelay::process (const float* in, const float* delaySeconds, float*
     processInStep<1> (self, &in, delaySeconds, negated, &out, n);
 }
 
-void CrossfadeDelay::processPair (CrossfadeDelay& first, CrossfadeDelay& second, const float* inFirst, const float* inSecond,
-                                  const float* delaySeconds, bool secondNegated, float* outFirst, float* outSecond, int n)
+void CrossfadeDelay::processTogether (CrossfadeDelay* const* delays, const float* const* in, const float* delaySeconds,
+                                      const bool* negated, float* const* out, int count, int n)
 {
-    const bool inStep = first.isPrepared() && second.isPrepared() && first.length != 0 && second.length != 0
-                        && first.firstSample == second.firstSample
-                        && sameBits (first.tapPhase, second.tapPhase, sizeof (first.tapPhase))
-                        && sameBits (&first.crossfadeIncrement, &second.crossfadeIncrement, sizeof (float));
-    if (! inStep)
+    bool inStep = count >= 1 && count <= 4;
+    for (int c = 0; c < count && inStep; ++c)
     {
-        first.process (inFirst, delaySeconds, outFirst, n);
-        if (secondNegated)
-            for (int i = 0; i < n; ++i)
-            {
-                const float negatedDelay = -delaySeconds[i];
-                second.process (inSecond + i, &negatedDelay, outSecond + i, 1);
-            }
-        else
-            second.process (inSecond, delaySeconds, outSecond, n);
-        return;
+        const CrossfadeDelay& d = *delays[c];
+        inStep = d.isPrepared() && d.length != 0 && d.firstSample == delays[0]->firstSample
+                 && sameBits (d.tapPhase, delays[0]->tapPhase, sizeof (d.tapPhase))
+                 && sameBits (&d.crossfadeIncrement, &delays[0]->crossfadeIncrement, sizeof (float));
     }
 
-    CrossfadeDelay* const both[] = { &first, &second };
-    const float* const in[] = { inFirst, inSecond };
-    const bool negated[] = { false, secondNegated };
-    float* const out[] = { outFirst, outSecond };
-    processInStep<2> (both, in, delaySeconds, negated, out, n);
+    switch (inStep ? count : 0)
+    {
+        case 2: processInStep<2> (delays, in, delaySeconds, negated, out, n); return;
+        case 3: processInStep<3> (delays, in, delaySeconds, negated, out, n); return;
+        case 4: processInStep<4> (delays, in, delaySeconds, negated, out, n); return;
+        default: break;
+    }
+
+    for (int c = 0; c < count; ++c)
+        if (delays[c]->isPrepared() && delays[c]->length != 0)
+            processInStep<1> (delays + c, in + c, delaySeconds, negated + c, out + c, n);
 }

@@ -35,10 +35,10 @@ struct CrossfadeDelay
     void reset();
     // Negative delays act as 0; in and out may be the same array.
     void process (const float* in, const float* delaySeconds, float* out, int n);
-    // process on both, with the same delay times (for the second one negated
-    // if so asked): the same samples as two process calls.
-    static void processPair (CrossfadeDelay& first, CrossfadeDelay& second, const float* inFirst, const float* inSecond,
-                             const float* delaySeconds, bool secondNegated, float* outFirst, float* outSecond, int n);
+    // process on up to four delays with the same delay times, each negated
+    // where negated[c] says so: the same samples as one process call each.
+    static void processTogether (CrossfadeDelay* const* delays, const float* const* in, const float* delaySeconds,
+                                 const bool* negated, float* const* out, int count, int n);
 
     // tapDelay[k] = delaySeconds, and what tap k's read follows from it.
     void latchTap (int k, float delaySeconds);

@@ -312,8 +312,8 @@ void sineChunk (const float* sine, float indexScale, const float* phases, float 
     const auto x = V::mul (V::timesTwoPi (p), V::set (indexScale));
     const auto k = V::truncate (x);
     const auto f = V::sub (x, V::toFloat (k));
-    const auto below = V::gather (sine, k);
-    const auto above = V::gather (sine + 1, k);
+    typename V::F below, above;
+    V::gatherPairs (sine, k, below, above);
     V::store (out + i, V::add (below, V::mul (V::sub (above, below), f)));
 }
 
@@ -326,7 +326,27 @@ void readSineTable (const float* sine, float indexScale, const float* phases, fl
     for (; i < n; ++i)
         sineChunk<Lanes1> (sine, indexScale, phases, phaseOffset, out, i);
 }
+// 0 while silent, then a linear fade in and a linear fade out; the two
+// ranges exclude each other, so their values combine bit by bit.
+template <class V>
+void weighTaps (const float* phases, float* weights, int n)
+{
+    auto chunk = [phases, weights] (auto lanes, int i)
+    {
+        using L = decltype (lanes);
+        const auto q = L::load (phases + i);
+        const auto one = L::set (1.0f), two = L::set (2.0f), three = L::set (3.0f);
+        const auto fadingIn = L::both (L::lessEqual (one, q), L::less (q, two));
+        const auto fadingOut = L::both (L::lessEqual (two, q), L::lessEqual (q, three));
+        L::store (weights + i, L::merge (L::onlyWhere (fadingIn, L::sub (q, one)), L::onlyWhere (fadingOut, L::sub (three, q))));
+    };
+    int i = 0;
+    for (; i + V::width <= n; i += V::width)
+        chunk (V(), i);
+    for (; i < n; ++i)
+        chunk (Lanes1(), i);
+}
 } // namespace
 
 #define NIMBREL_KERNEL_TABLE(name, Lanes) \
-    { name, Lanes::width, &readTankLines<Lanes>, &mixTankLines<Lanes>, &runAllpass<Lanes>, &runAllpassPair<Lanes>, &readSineTable<Lanes> }
+    { name, Lanes::width, &readTankLines<Lanes>, &mixTankLines<Lanes>, &runAllpass<Lanes>, &runAllpassPair<Lanes>, &readSineTable<Lanes>, &weighTaps<Lanes> }

@@ -6,6 +6,7 @@
 // built for one instruction set never stands in for another's.
 
 #include <cstdint>
+#include <cstring>
 
 #include <emmintrin.h>
 #if defined(__AVX2__)
@@ -59,6 +60,22 @@ struct Lanes1
         b = base[index];
         c = base[index + 1];
         e = base[index + 2];
+    }
+    // base[index] and base[index + 1] per lane.
+    static void gatherPairs (const float* base, I index, F& a, F& b)
+    {
+        a = base[index];
+        b = base[index + 1];
+    }
+    // The bits of a and b together; used where one of them is +0.
+    static F merge (F a, F b)
+    {
+        std::uint32_t x, y;
+        std::memcpy (&x, &a, sizeof x);
+        std::memcpy (&y, &b, sizeof y);
+        x |= y;
+        std::memcpy (&a, &x, sizeof a);
+        return a;
     }
 
     // [first, x0, x1, ...]: the lanes moved up by one.
@@ -120,6 +137,19 @@ struct Lanes4
         e = _mm_loadu_ps (base + k[3] - 1);
         _MM_TRANSPOSE4_PS (a, b, c, e);
     }
+
+    static void gatherPairs (const float* base, I index, F& a, F& b)
+    {
+        alignas (16) std::int32_t k[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (k), index);
+        const F low = _mm_unpacklo_ps (loadPair (base + k[0]), loadPair (base + k[1]));
+        const F high = _mm_unpacklo_ps (loadPair (base + k[2]), loadPair (base + k[3]));
+        a = _mm_movelh_ps (low, high);
+        b = _mm_movehl_ps (high, low);
+    }
+
+    static F loadPair (const float* p) { return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p))); }
+    static F merge (F a, F b) { return _mm_or_ps (a, b); }
 
     static F shiftIn (F x, float firstLane)
     {
@@ -191,6 +221,19 @@ struct Lanes8
         c = _mm256_set_m128 (high[2], low[2]);
         e = _mm256_set_m128 (high[3], low[3]);
     }
+
+    static void gatherPairs (const float* base, I index, F& a, F& b)
+    {
+        alignas (32) std::int32_t k[8];
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (k), index);
+        __m128 pairs[4];
+        for (int r = 0; r < 4; ++r)
+            pairs[r] = _mm_unpacklo_ps (Lanes4::loadPair (base + k[2 * r]), Lanes4::loadPair (base + k[2 * r + 1]));
+        a = _mm256_set_m128 (_mm_movelh_ps (pairs[2], pairs[3]), _mm_movelh_ps (pairs[0], pairs[1]));
+        b = _mm256_set_m128 (_mm_movehl_ps (pairs[3], pairs[2]), _mm_movehl_ps (pairs[1], pairs[0]));
+    }
+
+    static F merge (F a, F b) { return _mm256_or_ps (a, b); }
 
     static F shiftIn (F x, float firstLane)
     {

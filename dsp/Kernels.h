@@ -68,6 +68,8 @@ struct KernelTable
     int (*runAllpassPair) (AllpassRun* runs, int begin, int end);
     // The oscillator's table read for each phase (before its advance), in place allowed.
     void (*readSineTable) (const float* sine, float indexScale, const float* phases, float phaseOffset, float* out, int n);
+    // The pre-delay taps' crossfade weights for their phases.
+    void (*weighTaps) (const float* phases, float* weights, int n);
 };
 
 enum class KernelSet

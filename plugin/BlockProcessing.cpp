@@ -247,21 +247,22 @@ void OrvaneTemplateAudioProcessor::processPiece (juce::AudioBuffer<float>& buffe
 
     // The pre-delay acts on the reverb's output; negated, it delays the dry
     // signal instead, and each side's negative delay acts as none.
-    // Two delays at a time share their taps' phases; with one output the
-    // left wet and dry ones go together, the dry one hearing the ramp negated.
+    // The pre-delays share their taps' phases and run together: the wet ones
+    // on the ramp, the dry ones on the ramp negated, so that a negative
+    // PreDelay delays the dry signal and each side's negative delay acts as none.
     if (twoOutputs)
     {
-        CrossfadeDelay::processPair (wetPreDelay[0], wetPreDelay[1], b[reverbLeft], b[reverbRight], b[preDelayRamp], false,
-                                     b[reverbLeft], b[reverbRight], n);
-        for (int i = 0; i < n; ++i)
-            b[preDelayRamp][i] = -b[preDelayRamp][i];
-        CrossfadeDelay::processPair (dryPreDelay[0], dryPreDelay[1], b[dryLeft], b[dryRight], b[preDelayRamp], false,
-                                     b[dryLeft], b[dryRight], n);
+        CrossfadeDelay* const delays[] = { &wetPreDelay[0], &wetPreDelay[1], &dryPreDelay[0], &dryPreDelay[1] };
+        float* const signals[] = { b[reverbLeft], b[reverbRight], b[dryLeft], b[dryRight] };
+        const bool negated[] = { false, false, true, true };
+        CrossfadeDelay::processTogether (delays, signals, b[preDelayRamp], negated, signals, 4, n);
     }
     else
     {
-        CrossfadeDelay::processPair (wetPreDelay[0], dryPreDelay[0], b[reverbLeft], b[dryLeft], b[preDelayRamp], true,
-                                     b[reverbLeft], b[dryLeft], n);
+        CrossfadeDelay* const delays[] = { &wetPreDelay[0], &dryPreDelay[0] };
+        float* const signals[] = { b[reverbLeft], b[dryLeft] };
+        const bool negated[] = { false, true };
+        CrossfadeDelay::processTogether (delays, signals, b[preDelayRamp], negated, signals, 2, n);
     }
 
     auto mix = [&] (float* out, const float* reverbSignal, const float* dry)
