@@ -300,6 +300,8 @@ int runAllpassPair (AllpassRun* runs, int begin, int end)
     return runAllpassEach<V, 2> (runs, begin, end);
 }
 
+constexpr std::int32_t sineTableSize = 2048;
+
 template <class V>
 void sineChunk (const float* sine, float indexScale, const float* phases, float phaseOffset, float* out, int i)
 {
@@ -313,7 +315,9 @@ void sineChunk (const float* sine, float indexScale, const float* phases, float 
     const auto k = V::truncate (x);
     const auto f = V::sub (x, V::toFloat (k));
     typename V::F below, above;
-    V::gatherPairs (sine, k, below, above);
+    // Slow oscillators move less than a table step per sample: the lanes' entries lie together.
+    if (! V::gatherPairsNear (sine, k, sineTableSize, below, above))
+        V::gatherPairs (sine, k, below, above);
     V::store (out + i, V::add (below, V::mul (V::sub (above, below), f)));
 }
 

@@ -67,6 +67,9 @@ struct Lanes1
         a = base[index];
         b = base[index + 1];
     }
+    // gatherPairs for indices that lie close together below limit; false where
+    // these lanes have no cheaper way than gatherPairs.
+    static bool gatherPairsNear (const float*, I, std::int32_t, F&, F&) { return false; }
     // The bits of a and b together; used where one of them is +0.
     static F merge (F a, F b)
     {
@@ -148,6 +151,7 @@ struct Lanes4
         b = _mm_movehl_ps (high, low);
     }
 
+    static bool gatherPairsNear (const float*, I, std::int32_t, F&, F&) { return false; }
     static F loadPair (const float* p) { return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p))); }
     static F merge (F a, F b) { return _mm_or_ps (a, b); }
 
@@ -231,6 +235,19 @@ struct Lanes8
             pairs[r] = _mm_unpacklo_ps (Lanes4::loadPair (base + k[2 * r]), Lanes4::loadPair (base + k[2 * r + 1]));
         a = _mm256_set_m128 (_mm_movelh_ps (pairs[2], pairs[3]), _mm_movelh_ps (pairs[0], pairs[1]));
         b = _mm256_set_m128 (_mm_movehl_ps (pairs[3], pairs[2]), _mm_movehl_ps (pairs[1], pairs[0]));
+    }
+
+    // Indices within seven of the first: one load of eight entries and two permutes.
+    static bool gatherPairsNear (const float* base, I index, std::int32_t limit, F& a, F& b)
+    {
+        const std::int32_t k0 = first (index);
+        const I relative = isub (index, iset (k0));
+        if (k0 < 0 || k0 > limit - 8 || ! all (both (igreater (relative, iset (-1)), igreater (iset (7), relative))))
+            return false;
+        const F window = _mm256_loadu_ps (base + k0);
+        a = _mm256_permutevar8x32_ps (window, relative);
+        b = _mm256_permutevar8x32_ps (window, iadd (relative, iset (1)));
+        return true;
     }
 
     static F merge (F a, F b) { return _mm256_or_ps (a, b); }
