@@ -23,7 +23,7 @@ struct FdnTank
 
     // Samples are processed in runs shorter than the shortest line, so that
     // within a run every read comes from samples written before it.
-    static constexpr int maxRunLength = 64;
+    static constexpr int maxRunLength = 128;
     static constexpr int runStride = maxRunLength + 1;
     int runLength = maxRunLength;
     float runReads[numLines * runStride];
