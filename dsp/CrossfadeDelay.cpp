@@ -84,11 +84,11 @@ namespace
 // weights and the moments of latching; each keeps its own memory and taps.
 //
 // Work goes in chunks. The phases come first and give every sample's weights
-// and latches. Then, between latches, each segment's input is written and each
-// tap's allpass runs over consecutive slots, the taps side by side; a segment
-// is taken so that no tap reads a slot that the segment writes after the
-// sample reading it. Samples where that cannot be arranged go one at a time.
-// Last, the weighted taps are summed per sample.
+// and latches. Then, between latches, segments run sample by sample, each
+// delay writing its input and its taps' allpasses reading consecutive slots,
+// all side by side; a segment is taken so that no read wraps around the buffer
+// or reaches a slot the segment has yet to write. Samples where that cannot be
+// arranged go one at a time. Last, the weighted taps are summed per sample.
 template <int count>
 void processInStep (CrossfadeDelay* const* delays, const float* const* in, const float* delaySeconds, const bool* negated,
                     float* const* out, int n)
@@ -178,9 +178,12 @@ void processInStep (CrossfadeDelay* const* delays, const float* const* in, const
     auto runSegment = [&] (int i, int r, int length)
     {
         const float* u[count][numTaps];
+        float* written[count];
+        const float* input[count];
         for (int c = 0; c < count; ++c)
         {
-            std::copy_n (in[c] + i, length, memory[c] + w[c]);
+            written[c] = memory[c] + w[c];
+            input[c] = in[c] + i;
             for (int k = 0; k < numTaps; ++k)
             {
                 std::int32_t j = w[c] - readOffset[c][k];
@@ -191,12 +194,15 @@ void processInStep (CrossfadeDelay* const* delays, const float* const* in, const
         }
         for (int s = 0; s < length; ++s)
             for (int c = 0; c < count; ++c)
+            {
+                written[c][s] = input[c][s];
 #pragma GCC unroll 3
                 for (int k = 0; k < numTaps; ++k)
                 {
                     state[c][k] = (u[c][k][s] - state[c][k]) * coefficient[c][k] + u[c][k][s - 1];
                     taps[c][k][r + s] = state[c][k];
                 }
+            }
         for (int c = 0; c < count; ++c)
         {
             w[c] += length;

@@ -216,19 +216,18 @@ void OrvaneTemplateAudioProcessor::processPiece (juce::AudioBuffer<float>& buffe
 {
     float* const* b = blockBuffers.data();
 
-    std::copy_n (buffer.getReadPointer (0, start), n, b[dryLeft]);
-    if (twoInputs)
-        std::copy_n (buffer.getReadPointer (1, start), n, b[dryRight]);
-    else if (twoOutputs)
-        std::copy_n (b[dryLeft], n, b[dryRight]);
+    // The channels themselves serve as the dry input: they are read until the
+    // output mix and written only by it. A mono input feeds both sides.
+    float* const inLeft = buffer.getWritePointer (0, start);
+    float* const inRight = twoInputs ? buffer.getWritePointer (1, start) : inLeft;
 
     processSmoothers (smoothers.data(), targets.data(), b + preDelayRamp, numParameters, n);
 
     for (int i = 0; i < n; ++i)
-        b[wetLeft][i] = b[dryLeft][i] * b[sendRamp][i];
+        b[wetLeft][i] = inLeft[i] * b[sendRamp][i];
     if (twoOutputs)
         for (int i = 0; i < n; ++i)
-            b[wetRight][i] = b[dryRight][i] * b[sendRamp][i];
+            b[wetRight][i] = inRight[i] * b[sendRamp][i];
 
     diffuser.process (b[wetLeft], twoOutputs ? b[wetRight] : nullptr, b[sizeRamp], diffuserGain, b[diffusedLeft],
                       twoOutputs ? b[diffusedRight] : nullptr, n);
@@ -246,23 +245,23 @@ void OrvaneTemplateAudioProcessor::processPiece (juce::AudioBuffer<float>& buffe
                     b[frequencyRamp], b[depthRamp], b[dampingRamp], b[reverbLeft], twoOutputs ? b[reverbRight] : nullptr, n);
 
     // The pre-delay acts on the reverb's output; negated, it delays the dry
-    // signal instead, and each side's negative delay acts as none.
-    // The pre-delays share their taps' phases and run together: the wet ones
-    // on the ramp, the dry ones on the ramp negated, so that a negative
-    // PreDelay delays the dry signal and each side's negative delay acts as none.
+    // signal instead, and each side's negative delay acts as none. The four
+    // delays share their taps' phases and run together.
     if (twoOutputs)
     {
         CrossfadeDelay* const delays[] = { &wetPreDelay[0], &wetPreDelay[1], &dryPreDelay[0], &dryPreDelay[1] };
-        float* const signals[] = { b[reverbLeft], b[reverbRight], b[dryLeft], b[dryRight] };
+        const float* const in[] = { b[reverbLeft], b[reverbRight], inLeft, inRight };
+        float* const out[] = { b[reverbLeft], b[reverbRight], b[dryLeft], b[dryRight] };
         const bool negated[] = { false, false, true, true };
-        CrossfadeDelay::processTogether (delays, signals, b[preDelayRamp], negated, signals, 4, n);
+        CrossfadeDelay::processTogether (delays, in, b[preDelayRamp], negated, out, 4, n);
     }
     else
     {
         CrossfadeDelay* const delays[] = { &wetPreDelay[0], &dryPreDelay[0] };
-        float* const signals[] = { b[reverbLeft], b[dryLeft] };
+        const float* const in[] = { b[reverbLeft], inLeft };
+        float* const out[] = { b[reverbLeft], b[dryLeft] };
         const bool negated[] = { false, true };
-        CrossfadeDelay::processTogether (delays, signals, b[preDelayRamp], negated, signals, 2, n);
+        CrossfadeDelay::processTogether (delays, in, b[preDelayRamp], negated, out, 2, n);
     }
 
     auto mix = [&] (float* out, const float* reverbSignal, const float* dry)
@@ -270,11 +269,7 @@ void OrvaneTemplateAudioProcessor::processPiece (juce::AudioBuffer<float>& buffe
         for (int i = 0; i < n; ++i)
             out[i] = b[returnRamp][i] * reverbSignal[i] + b[inputRamp][i] * dry[i];
     };
-    mix (b[outLeft], b[reverbLeft], b[dryLeft]);
-    std::copy_n (b[outLeft], n, buffer.getWritePointer (0, start));
+    mix (inLeft, b[reverbLeft], b[dryLeft]);
     if (twoOutputs)
-    {
-        mix (b[outRight], b[reverbRight], b[dryRight]);
-        std::copy_n (b[outRight], n, buffer.getWritePointer (1, start));
-    }
+        mix (buffer.getWritePointer (1, start), b[reverbRight], b[dryRight]);
 }
