@@ -1,5 +1,7 @@
 #include "AllpassDiffuser.h"
 
+#include "Kernels.h"
+
 #include <cstdlib>
 
 AllpassDiffuser::~AllpassDiffuser()
@@ -58,14 +60,7 @@ void AllpassDiffuser::process (const float* inL, const float* inR, const float* 
     if (stageTimes[0] == nullptr)
         return;
 
-    // Stage by stage, so that each array fills in one vectorised pass.
-    for (int k = 0; k < numStages; ++k)
-    {
-        float* const times = stageTimes[k];
-        const float base = baseTimes[k];
-        for (int i = 0; i < n; ++i)
-            times[i] = base * (size[i] * 11.0f + 1.0f);
-    }
+    kernels().fillStageTimes (baseTimes, numStages, size, stageTimes, n);
 
     // The two chains are independent: stage by stage, side by side.
     if (inR != nullptr && outR != nullptr)

@@ -303,7 +303,8 @@ int runAllpassPair (AllpassRun* runs, int begin, int end)
 constexpr std::int32_t sineTableSize = 2048;
 
 template <class V>
-void sineChunk (const float* sine, float indexScale, const float* phases, float phaseOffset, float* out, int i)
+void sineChunk (const float* sine, float indexScale, const float* phases, float phaseOffset, const float* depth,
+                float depthScale, float* out, int i)
 {
     auto p = V::load (phases + i);
     if (phaseOffset != 0.0f)
@@ -318,18 +319,40 @@ void sineChunk (const float* sine, float indexScale, const float* phases, float 
     // Slow oscillators move less than a table step per sample: the lanes' entries lie together.
     if (! V::gatherPairsNear (sine, k, sineTableSize, below, above))
         V::gatherPairs (sine, k, below, above);
-    V::store (out + i, V::add (below, V::mul (V::sub (above, below), f)));
+    auto value = V::add (below, V::mul (V::sub (above, below), f));
+    if (depth != nullptr)
+        value = V::mul (V::mul (V::load (depth + i), V::set (depthScale)), value);
+    V::store (out + i, value);
 }
 
 template <class V>
-void readSineTable (const float* sine, float indexScale, const float* phases, float phaseOffset, float* out, int n)
+void readSineTable (const float* sine, float indexScale, const float* phases, float phaseOffset, const float* depth,
+                    float depthScale, float* out, int n)
 {
     int i = 0;
     for (; i + V::width <= n; i += V::width)
-        sineChunk<V> (sine, indexScale, phases, phaseOffset, out, i);
+        sineChunk<V> (sine, indexScale, phases, phaseOffset, depth, depthScale, out, i);
     for (; i < n; ++i)
-        sineChunk<Lanes1> (sine, indexScale, phases, phaseOffset, out, i);
+        sineChunk<Lanes1> (sine, indexScale, phases, phaseOffset, depth, depthScale, out, i);
 }
+
+template <class V>
+void fillStageTimes (const float* baseTimes, int numStages, const float* size, float* const* times, int n)
+{
+    auto chunk = [&] (auto lanes, int i)
+    {
+        using L = decltype (lanes);
+        const auto s = L::add (L::mul (L::load (size + i), L::set (11.0f)), L::set (1.0f));
+        for (int k = 0; k < numStages; ++k)
+            L::store (times[k] + i, L::mul (L::set (baseTimes[k]), s));
+    };
+    int i = 0;
+    for (; i + V::width <= n; i += V::width)
+        chunk (V(), i);
+    for (; i < n; ++i)
+        chunk (Lanes1(), i);
+}
+
 // 0 while silent, then a linear fade in and a linear fade out; the two
 // ranges exclude each other, so their values combine bit by bit.
 template <class V>
@@ -353,4 +376,4 @@ void weighTaps (const float* phases, float* weights, int n)
 } // namespace
 
 #define NIMBREL_KERNEL_TABLE(name, Lanes) \
-    { name, Lanes::width, &readTankLines<Lanes>, &mixTankLines<Lanes>, &runAllpass<Lanes>, &runAllpassPair<Lanes>, &readSineTable<Lanes>, &weighTaps<Lanes> }
+    { name, Lanes::width, &readTankLines<Lanes>, &mixTankLines<Lanes>, &runAllpass<Lanes>, &runAllpassPair<Lanes>, &readSineTable<Lanes>, &weighTaps<Lanes>, &fillStageTimes<Lanes> }

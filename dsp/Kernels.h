@@ -66,10 +66,14 @@ struct KernelTable
     int (*runAllpass) (AllpassRun& run, int begin, int end);
     // The same for two stages of one shape, write position, delays and gain, side by side.
     int (*runAllpassPair) (AllpassRun* runs, int begin, int end);
-    // The oscillator's table read for each phase (before its advance), in place allowed.
-    void (*readSineTable) (const float* sine, float indexScale, const float* phases, float phaseOffset, float* out, int n);
+    // The oscillator's table read for each phase (before its advance), in place
+    // allowed; with depth, each value times (depth * depthScale).
+    void (*readSineTable) (const float* sine, float indexScale, const float* phases, float phaseOffset, const float* depth,
+                           float depthScale, float* out, int n);
     // The pre-delay taps' crossfade weights for their phases.
     void (*weighTaps) (const float* phases, float* weights, int n);
+    // The diffuser's stage delay times: baseTimes[k] * (size * 11 + 1).
+    void (*fillStageTimes) (const float* baseTimes, int numStages, const float* size, float* const* times, int n);
 };
 
 enum class KernelSet

@@ -69,8 +69,9 @@ void ReverbEngine::prepare (float sampleRate, int newMaxBlockSize)
 }
 
 // Oscillators with the same phase and increment advance identically, so
-// their common phase is computed once and read at each one's offset.
-void ReverbEngine::runOscillators (const float* frequency, int n)
+// their common phase is computed once and read at each one's offset; the
+// depth scaling goes with the read.
+void ReverbEngine::runOscillators (const float* frequency, const float* depth, int n)
 {
     const auto sameBits = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
     bool inStep = true;
@@ -80,7 +81,11 @@ void ReverbEngine::runOscillators (const float* frequency, int n)
     if (! inStep)
     {
         for (int j = 0; j < numLfos; ++j)
+        {
             lfos[j].process (frequency, lfoPhaseOffsets[j], lfoBuffers[j], n);
+            for (int i = 0; i < n; ++i)
+                lfoBuffers[j][i] = (depth[i] * depthScaleSeconds) * lfoBuffers[j][i];
+        }
         return;
     }
 
@@ -90,7 +95,7 @@ void ReverbEngine::runOscillators (const float* frequency, int n)
         lfos[j].phase = lfos[0].phase;
     // The last oscillator reads its own output array in place.
     for (int j = 0; j < numLfos; ++j)
-        lfos[j].readTable (phases, lfoPhaseOffsets[j], lfoBuffers[j], n);
+        lfos[j].readTableScaled (phases, lfoPhaseOffsets[j], depth, depthScaleSeconds, lfoBuffers[j], n);
 }
 
 void ReverbEngine::reset()
@@ -115,11 +120,7 @@ void ReverbEngine::process (const float* inL, const float* inR, const float* siz
             offsetRightBuffer[i] = -offsetLeftBuffer[i];
     }
 
-    runOscillators (frequency, n);
-
-    for (int j = 0; j < numLfos; ++j)
-        for (int i = 0; i < n; ++i)
-            lfoBuffers[j][i] = (depth[i] * depthScaleSeconds) * lfoBuffers[j][i];
+    runOscillators (frequency, depth, n);
 
     leftTank.process (inL, size, feedbackBuffer, lfoBuffers[0], lfoBuffers[1], lfoBuffers[2], lfoBuffers[3], damping,
                       offsetLeftBuffer, outL, n);

@@ -33,7 +33,7 @@ struct ReverbEngine
                   const float* frequency, const float* depth, const float* damping, float* outL, float* outR, int n);
 
 private:
-    void runOscillators (const float* frequency, int n);
+    void runOscillators (const float* frequency, const float* depth, int n);
     void releaseArrays();
     bool hasArrays() const;
 };

@@ -36,5 +36,11 @@ void SineTableLfo::advancePhase (const float* frequencyHz, float* phases, int n)
 
 void SineTableLfo::readTable (const float* phases, float phaseOffset, float* out, int n) const
 {
-    kernels().readSineTable (table.sine, table.indexScale, phases, phaseOffset, out, n);
+    kernels().readSineTable (table.sine, table.indexScale, phases, phaseOffset, nullptr, 0.0f, out, n);
+}
+
+void SineTableLfo::readTableScaled (const float* phases, float phaseOffset, const float* depth, float depthScale, float* out,
+                                    int n) const
+{
+    kernels().readSineTable (table.sine, table.indexScale, phases, phaseOffset, depth, depthScale, out, n);
 }

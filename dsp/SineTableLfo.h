@@ -30,4 +30,6 @@ struct SineTableLfo
     // the table read at those phases (phases and out may be the same array).
     void advancePhase (const float* frequencyHz, float* phases, int n);
     void readTable (const float* phases, float phaseOffset, float* out, int n) const;
+    // readTable with each value then scaled: out = (depth * depthScale) * value.
+    void readTableScaled (const float* phases, float phaseOffset, const float* depth, float depthScale, float* out, int n) const;
 };
