@@ -71,7 +71,5 @@ void AllpassDiffuser::process (const float* inL, const float* inR, const float* 
         return;
     }
 
-    leftStages[0].process (inL, stageTimes[0], g, outL, n);
-    for (int k = 1; k < numStages; ++k)
-        leftStages[k].process (outL, stageTimes[k], g, outL, n);
+    ModulatedAllpass::processChain (leftStages, numStages, inL, stageTimes, g, outL, n);
 }

@@ -165,3 +165,56 @@ void ModulatedAllpass::processEach (ModulatedAllpass* const* stages, const float
         stages[c]->lastOut = runs[c].lastOut;
     }
 }
+
+void ModulatedAllpass::processChain (ModulatedAllpass* stages, int numStages, const float* in, const float* const* delaySeconds,
+                                     float g, float* out, int n)
+{
+    constexpr int maxStages = 8;
+    bool sameShape = numStages >= 1 && numStages <= maxStages;
+    for (int k = 0; k < numStages && sameShape; ++k)
+        sameShape = stages[k].data != nullptr && stages[k].length == stages[0].length
+                    && stages[k].maxSamples == stages[0].maxSamples && stages[k].sampleRate == stages[0].sampleRate
+                    && stages[k].writeIndex == stages[0].writeIndex;
+    if (! sameShape)
+    {
+        for (int k = 0; k < numStages; ++k)
+            stages[k].process (k == 0 ? in : out, delaySeconds[k], g, out, n);
+        return;
+    }
+
+    const KernelTable& kernel = kernels();
+    AllpassRun runs[maxStages];
+    auto takeStages = [&]
+    {
+        for (int k = 0; k < numStages; ++k)
+        {
+            ModulatedAllpass& s = stages[k];
+            runs[k] = { s.data, s.length, s.maxSamples, s.sampleRate, s.writeIndex, s.lastOut, k == 0 ? in : out, delaySeconds[k], g, out };
+        }
+    };
+    auto giveStages = [&]
+    {
+        for (int k = 0; k < numStages; ++k)
+        {
+            stages[k].writeIndex = runs[k].writeIndex;
+            stages[k].lastOut = runs[k].lastOut;
+        }
+    };
+
+    takeStages();
+    for (int i = 0; i < n;)
+    {
+        i = kernel.runAllpassChain (runs, numStages, i, n);
+        if (i == n)
+            break;
+
+        // A delay too short to read ahead of the writes: one chunk stage by stage, sample by sample.
+        giveStages();
+        const int end = std::min (n, i + kernel.width);
+        for (int k = 0; k < numStages; ++k)
+            stages[k].processSamples (k == 0 ? in : out, delaySeconds[k], g, out, i, end);
+        takeStages();
+        i = end;
+    }
+    giveStages();
+}

@@ -61,6 +61,12 @@ struct ModulatedAllpass : CircularLine
     static void processPair (ModulatedAllpass& first, ModulatedAllpass& second, const float* inFirst, const float* inSecond,
                              const float* delaySeconds, float g, float* outFirst, float* outSecond, int n);
 
+    // The stages one after another on in, the result in out (the stages
+    // between working in out as well): the same samples as a process call
+    // for each stage in turn.
+    static void processChain (ModulatedAllpass* stages, int numStages, const float* in, const float* const* delaySeconds, float g,
+                              float* out, int n);
+
 private:
     static void processEach (ModulatedAllpass* const* stages, const float* const* in, const float* delaySeconds, float g,
                              float* const* out, int count, int n);

@@ -11,7 +11,7 @@ namespace
 {
 // b + f * (0.5 (c - a) + f * ((a - 2.5 b + 2 c - 0.5 e) + f * (0.5 (e - a) + 1.5 (b - c))))
 template <class V>
-typename V::F catmullRom (typename V::F a, typename V::F b, typename V::F c, typename V::F e, typename V::F f)
+__attribute__ ((always_inline)) inline typename V::F catmullRom (typename V::F a, typename V::F b, typename V::F c, typename V::F e, typename V::F f)
 {
     const auto half = V::set (0.5f);
     const auto cubic = V::add (V::mul (half, V::sub (e, a)), V::mul (V::set (1.5f), V::sub (b, c)));
@@ -84,7 +84,7 @@ __attribute__ ((noinline)) bool readCubicMoving (const float* data, const LineSh
 // would read a slot that the run writes at or before that lane's own sample,
 // so that reading ahead of the writes would change it.
 template <class V, int count>
-bool readCubicEach (const float* const* data, const LineShape& line, std::int32_t runStart, int o, typename V::F slots,
+__attribute__ ((always_inline)) inline bool readCubicEach (const float* const* data, const LineShape& line, std::int32_t runStart, int o, typename V::F slots,
                     typename V::F delaySeconds, typename V::F* y)
 {
     using I = typename V::I;
@@ -121,7 +121,7 @@ bool readCubicEach (const float* const* data, const LineShape& line, std::int32_
 
 // The same read of several lines of one shape, write position and delay.
 template <class V>
-bool readCubic (const float* data, const LineShape& line, std::int32_t runStart, int o, typename V::F slots,
+__attribute__ ((always_inline)) inline bool readCubic (const float* data, const LineShape& line, std::int32_t runStart, int o, typename V::F slots,
                 typename V::F delaySeconds, typename V::F& y)
 {
     return readCubicEach<V, 1> (&data, line, runStart, o, slots, delaySeconds, &y);
@@ -288,6 +288,79 @@ int runAllpassEach (AllpassRun* shared, int begin, int end)
     return r;
 }
 
+// A whole chain of stages of one shape at one write position, chunk by chunk:
+// the reads of every stage first (they see only older samples), then each
+// stage's writes and output in turn, the chunk passed from stage to stage in
+// registers. Only the last stage's output is stored.
+template <class V>
+bool allpassChainChunk (const AllpassRun* runs, int numStages, const LineShape& line, std::int32_t& writeIndex,
+                        float* lastOut, int r)
+{
+    constexpr int maxStages = 8;
+    typename V::F y[maxStages];
+    const auto slots = slotsFrom<V> (writeIndex);
+    for (int k = 0; k < numStages; ++k)
+        if (! readCubic<V> (runs[k].data, line, writeIndex, 0, slots, V::load (runs[k].delaySeconds + r), y[k]))
+            return false;
+
+    auto x = V::load (runs[0].in + r);
+    for (int k = 0; k < numStages; ++k)
+    {
+        const auto g = V::set (runs[k].g);
+        const auto w = V::sub (x, V::mul (g, V::shiftIn (y[k], lastOut[k])));
+        V::store (runs[k].data + writeIndex, w);
+        x = V::add (V::mul (g, w), y[k]);
+        lastOut[k] = V::last (y[k]);
+    }
+    V::store (runs[numStages - 1].out + r, x);
+
+    writeIndex += V::width;
+    if (writeIndex == line.length)
+        writeIndex = 0;
+    return true;
+}
+
+template <class V>
+int runAllpassChain (AllpassRun* shared, int numStages, int begin, int end)
+{
+    constexpr int maxStages = 8;
+    if (numStages < 1 || numStages > maxStages)
+        return begin;
+
+    AllpassRun runs[maxStages];
+    float lastOut[maxStages];
+    for (int k = 0; k < numStages; ++k)
+    {
+        runs[k] = shared[k];
+        lastOut[k] = runs[k].lastOut;
+    }
+    const LineShape line (runs[0].sampleRate, runs[0].maxSamples, runs[0].length);
+    std::int32_t writeIndex = runs[0].writeIndex;
+
+    int r = begin;
+    while (r < end)
+    {
+        if (end - r >= V::width && line.length - writeIndex >= V::width)
+        {
+            if (! allpassChainChunk<V> (runs, numStages, line, writeIndex, lastOut, r))
+                break;
+            r += V::width;
+        }
+        else
+        {
+            if (! allpassChainChunk<Lanes1> (runs, numStages, line, writeIndex, lastOut, r))
+                break;
+            r += 1;
+        }
+    }
+    for (int k = 0; k < numStages; ++k)
+    {
+        shared[k].writeIndex = writeIndex;
+        shared[k].lastOut = lastOut[k];
+    }
+    return r;
+}
+
 template <class V>
 int runAllpass (AllpassRun& run, int begin, int end)
 {
@@ -376,4 +449,4 @@ void weighTaps (const float* phases, float* weights, int n)
 } // namespace
 
 #define NIMBREL_KERNEL_TABLE(name, Lanes) \
-    { name, Lanes::width, &readTankLines<Lanes>, &mixTankLines<Lanes>, &runAllpass<Lanes>, &runAllpassPair<Lanes>, &readSineTable<Lanes>, &weighTaps<Lanes>, &fillStageTimes<Lanes> }
+    { name, Lanes::width, &readTankLines<Lanes>, &mixTankLines<Lanes>, &runAllpass<Lanes>, &runAllpassPair<Lanes>, &runAllpassChain<Lanes>, &readSineTable<Lanes>, &weighTaps<Lanes>, &fillStageTimes<Lanes> }

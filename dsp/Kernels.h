@@ -66,6 +66,10 @@ struct KernelTable
     int (*runAllpass) (AllpassRun& run, int begin, int end);
     // The same for two stages of one shape, write position, delays and gain, side by side.
     int (*runAllpassPair) (AllpassRun* runs, int begin, int end);
+    // A chain of up to eight stages of one shape at one write position, runs[0]
+    // reading in and the last one writing out (the stages between keep their
+    // output to themselves).
+    int (*runAllpassChain) (AllpassRun* runs, int numStages, int begin, int end);
     // The oscillator's table read for each phase (before its advance), in place
     // allowed; with depth, each value times (depth * depthScale).
     void (*readSineTable) (const float* sine, float indexScale, const float* phases, float phaseOffset, const float* depth,
