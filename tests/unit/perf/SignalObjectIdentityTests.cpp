@@ -2,11 +2,13 @@
 // inputs the plug-in never produces: delays near 0 and beyond the capacity,
 // jumps, and buffers so short that every path through the runs is taken.
 
+#include "dsp/AllpassDiffuser.h"
 #include "dsp/DelayLines.h"
 #include "dsp/FdnTank.h"
 #include "KernelChoice.h"
 #include "dsp/Kernels.h"
 #include "dsp/ReverbEngine.h"
+#include "reference/AllpassDiffuser.h"
 #include "reference/DelayLines.h"
 #include "reference/FdnTank.h"
 #include "reference/ReverbEngine.h"
@@ -89,6 +91,44 @@ TEST (SignalObjectIdentity, AllpassStageMatchesThePlainStageAtEveryDelay)
             EXPECT_EQ (fast.writeIndex, plain.writeIndex);
             EXPECT_TRUE (sameBits (fast.lastOut, plain.lastOut));
         }
+    });
+}
+
+TEST (SignalObjectIdentity, DiffuserMatchesThePlainDiffuserWithOneAndTwoChannels)
+{
+    forEachKernelSet ([] {
+        // At 2 kHz the shortest stage is about one sample long at Size 0.
+        for (const float rate : { 2000.0f, 48000.0f })
+            for (const bool stereo : { true, false })
+            {
+                SCOPED_TRACE (testing::Message() << kernels().name << " at " << rate << " Hz, " << (stereo ? "stereo" : "mono"));
+                std::mt19937 random (3);
+                const int n = 20000;
+                const auto left = noise (random, n), right = noise (random, n);
+                const auto size = segments (random, n, -0.2f, 1.2f);
+
+                AllpassDiffuser fast;
+                reference::AllpassDiffuser plain;
+                fast.prepare (rate, 700);
+                plain.prepare (rate, 700);
+                std::vector<float> fastOut (2 * n), plainOut (2 * n);
+                for (const auto& [start, length] : blocks (random, n))
+                {
+                    float* const fastRight = stereo ? fastOut.data() + n + start : nullptr;
+                    float* const plainRight = stereo ? plainOut.data() + n + start : nullptr;
+                    const float* const inRight = stereo ? right.data() + start : nullptr;
+                    fast.process (left.data() + start, inRight, size.data() + start, 0.35f, fastOut.data() + start, fastRight, length);
+                    plain.process (left.data() + start, inRight, size.data() + start, 0.35f, plainOut.data() + start, plainRight,
+                                   length);
+                }
+                EXPECT_TRUE (sameBits (fastOut.data(), plainOut.data(), 2 * n));
+                for (int k = 0; k < AllpassDiffuser::numStages; ++k)
+                {
+                    EXPECT_TRUE (sameBits (fast.leftStages[k].lastOut, plain.leftStages[k].lastOut)) << k;
+                    EXPECT_TRUE (sameBits (fast.rightStages[k].lastOut, plain.rightStages[k].lastOut)) << k;
+                    EXPECT_EQ (fast.rightStages[k].writeIndex, plain.rightStages[k].writeIndex) << k;
+                }
+            }
     });
 }
 
