@@ -13,7 +13,6 @@ constexpr float crossfadeRate = 15.0f;
 constexpr float cycle = 3.0f;
 constexpr float interpolationOffset = 0.1f;
 constexpr float resetPhases[CrossfadeDelay::numTaps] = { 2.0f, 1.0f, 0.0f };
-
 } // namespace
 
 CrossfadeDelay::~CrossfadeDelay()
@@ -104,11 +103,15 @@ void processInStep (CrossfadeDelay* const* delays, const float* const* in, const
     float state[count][numTaps], coefficient[count][numTaps];
     std::int32_t readOffset[count][numTaps];
 
+    auto takeTap = [&] (int c, int k)
+    {
+        coefficient[c][k] = delays[c]->tapCoefficient[k];
+        readOffset[c][k] = delays[c]->tapReadOffset[k];
+    };
     auto latch = [&] (int c, int k, float delay)
     {
         delays[c]->latchTap (k, negated[c] ? -delay : delay);
-        coefficient[c][k] = delays[c]->tapCoefficient[k];
-        readOffset[c][k] = delays[c]->tapReadOffset[k];
+        takeTap (c, k);
     };
 
     for (int c = 0; c < count; ++c)
@@ -119,7 +122,9 @@ void processInStep (CrossfadeDelay* const* delays, const float* const* in, const
         for (int k = 0; k < numTaps; ++k)
         {
             state[c][k] = delays[c]->tapState[k];
-            latch (c, k, negated[c] ? -delays[c]->tapDelay[k] : delays[c]->tapDelay[k]);
+            // Whatever set tapDelay last, the read follows from it as it stands.
+            delays[c]->latchTap (k, delays[c]->tapDelay[k]);
+            takeTap (c, k);
         }
     }
 
