@@ -1,5 +1,7 @@
 #include "PresetTestSupport.h"
 
+#include <random>
+
 #if JUCE_LINUX
  #include <dlfcn.h>
 #endif
@@ -34,8 +36,17 @@ void runMessageLoop (int milliseconds)
     } while (juce::Time::getMillisecondCounter() < end);
 }
 
+// ctest runs the tests in parallel processes: a name of its own for each
+// folder, so that no two processes can both find the same one free and share it.
+static juce::String uniqueFolderName()
+{
+    std::random_device source;
+    const auto bits = (static_cast<juce::uint64> (source()) << 32) | source();
+    return "nimbrel-presets-test-" + juce::String::toHexString (static_cast<juce::int64> (bits));
+}
+
 TemporaryFolder::TemporaryFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nimbrel-presets-test", {}, false))
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (uniqueFolderName(), {}, false))
 {
     folder.createDirectory();
 }
