@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Nimbrel needs.
+# Installs the Debian packages that building and testing Nimbrel needs, and any named as arguments.
 set -euo pipefail
 
 packages=(
     juce-modules-source cmake g++ make pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth twm
+    "$@"
 )
 
 run_as_root() {
