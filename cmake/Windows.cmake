@@ -24,3 +24,8 @@ target_link_libraries(Nimbrel PRIVATE nimbrel_image_libraries)
 # The module exports its three VST3 entry points and nothing else.
 target_link_options(Nimbrel_VST3 PRIVATE ${NIMBREL_WINDOWS_STATIC_LINK} "${CMAKE_CURRENT_SOURCE_DIR}/cmake/vst3-exports.def")
 set_property(TARGET Nimbrel_VST3 APPEND PROPERTY LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/vst3-exports.def")
+
+option(NIMBREL_BUILD_WINE_TESTS "Build the Windows test host that runs under Wine" ON)
+if(NIMBREL_BUILD_WINE_TESTS)
+    add_subdirectory(tests/wine)
+endif()
