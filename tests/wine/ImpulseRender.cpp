@@ -25,6 +25,8 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin)
     for (const auto& setting : settings)
         if (auto* parameter = host::findParameter (plugin, setting.name))
             host::setPlainValue (*parameter, setting.plainValue);
+    // The ramps start at the settings, so that the impulse meets them rather than their approach.
+    plugin.reset();
 
     juce::AudioBuffer<float> output (2, blockSize * numBlocks);
     output.clear();
