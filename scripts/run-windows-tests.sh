@@ -35,19 +35,25 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No .NET or browser engine: the prefix is made without asking to download them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
+# Each step starts once the server of the one before has ended; a server still busy after two
+# minutes belongs to a hung step and is stopped.
+end_wine_server() {
+    timeout 120 wineserver -w || wineserver -k || true
+}
+
 start_display
 # A Wine server left over from a run without this display would serve the test without it.
 wineserver -k 2>/dev/null || true
-wineserver -w
+end_wine_server
 
 echo "=== windows: Wine prefix"
 wineboot --init >"$windows/wineboot.log" 2>&1 || { cat "$windows/wineboot.log"; exit 1; }
-wineserver -w
+end_wine_server
 
 echo "=== windows: test host under Wine"
 status=0
 NIMBREL_VST3_BUNDLE=$(windows_path "$windows/Nimbrel_artefacts/Release/VST3/Nimbrel.vst3") \
 NIMBREL_REFERENCE_IMPULSE=$(windows_path "$reference") \
     timeout 900 wine "$windows/tests/wine/nimbrel_wine_test_artefacts/Release/nimbrel_wine_test.exe" || status=$?
-wineserver -w
+end_wine_server
 exit "$status"
