@@ -51,9 +51,12 @@ wineboot --init >"$windows/wineboot.log" 2>&1 || { cat "$windows/wineboot.log"; 
 end_wine_server
 
 echo "=== windows: test host under Wine"
+screenshots="$windows/screenshots"
+mkdir -p "$screenshots"
 status=0
 NIMBREL_VST3_BUNDLE=$(windows_path "$windows/Nimbrel_artefacts/Release/VST3/Nimbrel.vst3") \
 NIMBREL_REFERENCE_IMPULSE=$(windows_path "$reference") \
+NIMBREL_SCREENSHOT_FOLDER=$(windows_path "$screenshots") \
     timeout 900 wine "$windows/tests/wine/nimbrel_wine_test_artefacts/Release/nimbrel_wine_test.exe" || status=$?
 end_wine_server
 exit "$status"

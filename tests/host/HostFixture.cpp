@@ -93,6 +93,18 @@ juce::AudioProcessor::BusesLayout makeLayout (const juce::AudioChannelSet& in, c
     return layout;
 }
 
+std::unique_ptr<juce::AudioProcessorEditor> showEditor (juce::AudioPluginInstance& plugin)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    if (editor != nullptr)
+    {
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+    }
+    return editor;
+}
+
 #ifdef _WIN32
 ModuleLibrary::ModuleLibrary (const juce::File& binary)
 {

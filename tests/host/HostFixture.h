@@ -30,6 +30,10 @@ void prepare (juce::AudioPluginInstance& plugin, const juce::AudioProcessor::Bus
 
 juce::AudioProcessor::BusesLayout makeLayout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out);
 
+// The plug-in's editor shown as a window of the host's own at the screen's top left corner;
+// a temporary (override-redirect) window, which no window manager places interactively.
+std::unique_ptr<juce::AudioProcessorEditor> showEditor (juce::AudioPluginInstance& plugin);
+
 // The module's binary opened directly, without the framework's hosting layer in between.
 class ModuleLibrary
 {
