@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Nimbrel needs.
+# Installs the Debian packages that building and testing Nimbrel needs, and any named as
+# arguments (those without their recommended packages: they only add a platform's tools).
 set -euo pipefail
 
 packages=(
@@ -12,13 +13,19 @@ run_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
+missing_of() {
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || echo "$package"
+    done
+}
 
-if [ "${#missing[@]}" -gt 0 ]; then
+mapfile -t missing < <(missing_of "${packages[@]}")
+mapfile -t missing_extras < <(missing_of "$@")
+
+if [ "${#missing[@]}" -gt 0 ] || [ "${#missing_extras[@]}" -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     run_as_root apt-get update -qq || true
-    run_as_root apt-get install -y -qq "${missing[@]}"
+    [ "${#missing[@]}" -eq 0 ] || run_as_root apt-get install -y -qq "${missing[@]}"
+    [ "${#missing_extras[@]}" -eq 0 ] || run_as_root apt-get install -y -qq --no-install-recommends "${missing_extras[@]}"
 fi

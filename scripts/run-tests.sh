@@ -8,25 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
 
-start_display() {
-    [ -n "${DISPLAY:-}" ] && return
-    local number
-    for number in $(seq 90 120); do
-        [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || break
-    done
-    Xvfb ":$number" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$number"
-    for _ in $(seq 1 50); do
-        [ -e "/tmp/.X11-unix/X$number" ] && break
-        sleep 0.1
-    done
-    # The framework's windows need a window manager's atoms.
-    twm >/dev/null 2>&1 &
-    twm_pid=$!
-    sleep 0.5
-    trap 'kill ${twm_pid:-} ${xvfb_pid:-} 2>/dev/null || true' EXIT
-}
+# shellcheck source=scripts/display.sh
+source "$root/scripts/display.sh"
 
 build_and_test() {
     local name=$1 type=$2 label=$3 target=$4

@@ -159,15 +159,10 @@ void openAndPhotograph (const Zoom& zoom)
     ASSERT_TRUE (plugin->hasEditor());
 
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        const auto editor = host::showEditor (*plugin);
         ASSERT_NE (editor, nullptr);
         EXPECT_EQ (editor->getWidth(), zoom.width);
         EXPECT_EQ (editor->getHeight(), zoom.height);
-
-        // An override-redirect window: no window manager gets to place it interactively.
-        editor->setTopLeftPosition (0, 0);
-        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        editor->setVisible (true);
 
         const auto scaled = [&zoom] (int x, int y, int w, int h)
         {

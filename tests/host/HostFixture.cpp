@@ -2,6 +2,16 @@
 
 #include <cstdlib>
 
+#ifdef _WIN32
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #define WIN32_LEAN_AND_MEAN
+ #include <windows.h>
+#else
+ #include <dlfcn.h>
+#endif
+
 namespace host
 {
 namespace
@@ -26,10 +36,25 @@ juce::String bundlePath()
     return path != nullptr ? juce::String (path) : juce::String();
 }
 
+juce::File moduleBinary()
+{
+#ifdef _WIN32
+    return juce::File (bundlePath()).getChildFile ("Contents/x86_64-win/Nimbrel.vst3");
+#else
+    return juce::File (bundlePath()).getChildFile ("Contents/x86_64-linux/Nimbrel.so");
+#endif
+}
+
 juce::PluginDescription describePlugin()
 {
+    // The framework's Windows hosting takes the binary itself, not the bundle folder.
+#ifdef _WIN32
+    const auto scanned = moduleBinary().getFullPathName();
+#else
+    const auto scanned = bundlePath();
+#endif
     juce::OwnedArray<juce::PluginDescription> found;
-    vst3Format().findAllTypesForFile (found, bundlePath());
+    vst3Format().findAllTypesForFile (found, scanned);
     if (found.isEmpty())
         return {};
     return *found.getFirst();
@@ -67,6 +92,80 @@ juce::AudioProcessor::BusesLayout makeLayout (const juce::AudioChannelSet& in, c
     layout.outputBuses.add (out);
     return layout;
 }
+
+std::unique_ptr<juce::AudioProcessorEditor> showEditor (juce::AudioPluginInstance& plugin)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    if (editor != nullptr)
+    {
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+    }
+    return editor;
+}
+
+#ifdef _WIN32
+ModuleLibrary::ModuleLibrary (const juce::File& binary)
+{
+    handle = LoadLibraryW (binary.getFullPathName().toWideCharPointer());
+    if (handle == nullptr)
+        error = "LoadLibrary failed with error " + juce::String ((int) GetLastError());
+}
+
+ModuleLibrary::~ModuleLibrary()
+{
+    if (handle != nullptr)
+        FreeLibrary (static_cast<HMODULE> (handle));
+}
+
+void* ModuleLibrary::findSymbol (const char* name) const
+{
+    return reinterpret_cast<void*> (GetProcAddress (static_cast<HMODULE> (handle), name));
+}
+
+bool ModuleLibrary::enter()
+{
+    auto initDll = reinterpret_cast<bool (*)()> (findSymbol ("InitDll"));
+    return initDll != nullptr && initDll();
+}
+
+bool ModuleLibrary::exit()
+{
+    auto exitDll = reinterpret_cast<bool (*)()> (findSymbol ("ExitDll"));
+    return exitDll != nullptr && exitDll();
+}
+#else
+ModuleLibrary::ModuleLibrary (const juce::File& binary)
+{
+    handle = dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+        error = dlerror();
+}
+
+ModuleLibrary::~ModuleLibrary()
+{
+    if (handle != nullptr)
+        dlclose (handle);
+}
+
+void* ModuleLibrary::findSymbol (const char* name) const
+{
+    return dlsym (handle, name);
+}
+
+bool ModuleLibrary::enter()
+{
+    auto moduleEntry = reinterpret_cast<bool (*) (void*)> (findSymbol ("ModuleEntry"));
+    return moduleEntry != nullptr && moduleEntry (handle);
+}
+
+bool ModuleLibrary::exit()
+{
+    auto moduleExit = reinterpret_cast<bool (*)()> (findSymbol ("ModuleExit"));
+    return moduleExit != nullptr && moduleExit();
+}
+#endif
 
 void prepare (juce::AudioPluginInstance& plugin, const juce::AudioProcessor::BusesLayout& layout, double sampleRate, int blockSize)
 {

@@ -2,8 +2,6 @@
 
 #include <pluginterfaces/base/ipluginbase.h>
 
-#include <dlfcn.h>
-
 namespace
 {
 struct ExpectedParameter
@@ -98,19 +96,11 @@ TEST_F (HostedPlugin, ReportsNoLatencyAndAFiveMinuteTail)
 // The raw VST3 factory, read without the framework's hosting layer in between.
 TEST (HostFactory, RegistersTheClassesOfTheMaker)
 {
-    const auto library = juce::File (host::bundlePath()).getChildFile ("Contents/x86_64-linux/Nimbrel.so");
-    void* handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE (handle, nullptr) << dlerror();
-
-    using EntryFunction = bool (*) (void*);
-    using FactoryFunction = void* (*)();
-    auto moduleEntry = reinterpret_cast<EntryFunction> (dlsym (handle, "ModuleEntry"));
-    auto moduleExit = reinterpret_cast<bool (*)()> (dlsym (handle, "ModuleExit"));
-    auto getFactory = reinterpret_cast<FactoryFunction> (dlsym (handle, "GetPluginFactory"));
-    ASSERT_NE (moduleEntry, nullptr);
-    ASSERT_NE (moduleExit, nullptr);
+    host::ModuleLibrary library (host::moduleBinary());
+    ASSERT_TRUE (library.isOpen()) << library.getError();
+    auto getFactory = reinterpret_cast<void* (*)()> (library.findSymbol ("GetPluginFactory"));
     ASSERT_NE (getFactory, nullptr);
-    ASSERT_TRUE (moduleEntry (handle));
+    ASSERT_TRUE (library.enter());
 
     using namespace Steinberg;
     auto* factory = static_cast<IPluginFactory*> (getFactory());
@@ -120,10 +110,12 @@ TEST (HostFactory, RegistersTheClassesOfTheMaker)
     ASSERT_EQ (factory->getFactoryInfo (&info), kResultOk);
     EXPECT_STREQ (info.vendor, "Orvane");
     EXPECT_STREQ (info.email, "");
+    EXPECT_NE (info.flags & PFactoryInfo::kUnicode, 0);
     std::cout << "factory: vendor \"" << info.vendor << "\", url \"" << info.url << "\", flags " << info.flags << "\n";
 
     const int32 numClasses = factory->countClasses();
     EXPECT_GE (numClasses, 2);
+    std::cout << "factory: " << numClasses << " classes\n";
     juce::StringArray categories;
     for (int32 k = 0; k < numClasses; ++k)
     {
@@ -156,8 +148,7 @@ TEST (HostFactory, RegistersTheClassesOfTheMaker)
     factory2->release();
 
     factory->release();
-    moduleExit();
-    dlclose (handle);
+    EXPECT_TRUE (library.exit());
 }
 
 TEST_F (HostedPlugin, ScalesTheDrySignalByInput)

@@ -2,6 +2,12 @@
 
 namespace
 {
+#ifdef _WIN32
+const juce::String defaultPresetPath = "C:/Program Files/Common Files/Orvane/Nimbrel/Presets/Factory/Default.ovp";
+#else
+const juce::String defaultPresetPath = "/usr/share/Orvane/Nimbrel/Presets/Factory/Default.ovp";
+#endif
+
 const std::pair<const char*, float> savedValues[] = {
     { "Pre Delay", -250.0f }, { "Diffusion", 10.0f }, { "Size", 90.0f }, { "Width", 45.0f },
     { "Decay", 20.0f },       { "Damping", -30.0f },  { "Frequency", 2.0f }, { "Depth", 75.0f },
@@ -67,7 +73,7 @@ TEST_F (HostedPlugin, AFreshInstanceRestoresEveryParameterAndThePresetPath)
     auto document = pluginDocument (saved.componentChunk, &bypassBlock);
     ASSERT_NE (document, nullptr);
     EXPECT_GT (bypassBlock.getSize(), 0u) << "the framework appends its bypass state";
-    EXPECT_EQ (document->getStringAttribute ("presetPath"), "/usr/share/Orvane/Nimbrel/Presets/Factory/Default.ovp");
+    EXPECT_EQ (document->getStringAttribute ("presetPath"), defaultPresetPath);
     const auto* parameters = document->getChildByName ("Parameters");
     ASSERT_NE (parameters, nullptr);
     const auto* size = parameters->getChildByAttribute ("id", "Size");
