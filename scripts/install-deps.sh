@@ -7,6 +7,7 @@ packages=(
     juce-modules-source cmake g++ make pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth twm
+    fonts-dejavu-core
 )
 
 run_as_root() {

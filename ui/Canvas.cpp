@@ -4,14 +4,24 @@
 #include "UnitClamp.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace orvane
 {
 namespace
 {
+int nextRandomInteger()
+{
+#ifdef _WIN32
+    return std::rand(); // the C runtime's own generator, shared with the host process
+#else
+    return processCanvasRandom().next();
+#endif
+}
+
 float nextJitterFactor()
 {
-    return (float) processCanvasRandom().next() * 2.0f / 32767.0f - 1.0f;
+    return (float) nextRandomInteger() * 2.0f / 32767.0f - 1.0f;
 }
 
 // Fades the shapes towards both ends of the row: 0 at the ends, near 1 in the middle.
