@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
 
 // One-pole lowpass at 4 Hz that turns a per-block target into a per-sample ramp.
@@ -51,22 +50,24 @@ struct ParameterSmoother
     {
         for (int i = begin; i < n; ++i)
         {
-            const float next = current + (target - current) * coefficient;
-            // A step that leaves the value as it is (to the bit) will do so
-            // for every later step too: the rest of the block is that value.
-            if (sameBits (next, current))
+            current = step (current, target, coefficient);
+            out[i] = current;
+            if (current == target)
             {
-                std::fill (out + i, out + n, current);
+                std::fill (out + i + 1, out + n, target);
                 return;
             }
-            current = next;
-            out[i] = current;
         }
     }
 
-    static bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
-
-
+    // One step of the one-pole. A step too small to change the value would
+    // leave the ramp short of its target for good, so that step lands on it:
+    // the same settings then sound the same whether or not a reset came first.
+    static float step (float current, float target, float coefficient)
+    {
+        const float next = current + (target - current) * coefficient;
+        return next == current ? target : next;
+    }
 };
 
 // process on each of count smoothers, with the ramping ones run side by side
@@ -77,7 +78,7 @@ inline void processSmoothers (ParameterSmoother* smoothers, const float* targets
     constexpr int chunk = 32;
     ParameterSmoother* moving[maxMoving];
     float* out[maxMoving];
-    float current[maxMoving], target[maxMoving], coefficient[maxMoving], before[maxMoving];
+    float current[maxMoving], target[maxMoving], coefficient[maxMoving];
     int numMoving = 0;
 
     for (int k = 0; k < count; ++k)
@@ -103,20 +104,19 @@ inline void processSmoothers (ParameterSmoother* smoothers, const float* targets
         for (int i = begin; i < end; ++i)
             for (int m = 0; m < numMoving; ++m)
             {
-                before[m] = current[m];
-                current[m] = current[m] + (target[m] - current[m]) * coefficient[m];
+                current[m] = ParameterSmoother::step (current[m], target[m], coefficient[m]);
                 out[m][i] = current[m];
             }
 
-        // A ramp whose last step changed nothing has settled: the rest of its block is that value.
+        // A ramp that has landed on its target fills the rest of its block with it.
         for (int m = 0; m < numMoving;)
         {
-            if (! ParameterSmoother::sameBits (before[m], current[m]))
+            if (current[m] != target[m])
             {
                 ++m;
                 continue;
             }
-            std::fill (out[m] + end, out[m] + n, current[m]);
+            std::fill (out[m] + end, out[m] + n, target[m]);
             moving[m]->current = current[m];
             --numMoving;
             moving[m] = moving[numMoving];

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -107,6 +109,20 @@ float smoothingTarget (int index, float value)
         default: return value * fractionPerPercent;
     }
 }
+
+// An upstream fault can hand over a NaN or an infinity; inside the tank's feedback one such
+// sample would make every later output non-finite. It enters as 0; finite samples keep their
+// bits. An integer test of the exponent, so the loop vectorises.
+void zeroNonFiniteSamples (float* samples, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, samples + i, sizeof bits);
+        if ((bits & 0x7f800000u) == 0x7f800000u)
+            samples[i] = 0.0f;
+    }
+}
 } // namespace
 
 void OrvaneTemplateAudioProcessor::releaseBlockBuffers()
@@ -176,6 +192,9 @@ void OrvaneTemplateAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
     juce::ScopedNoDenormals noDenormals;
 
     const int n = buffer.getNumSamples();
+    if (n <= 0)
+        return;
+
     const int numIn = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
     const int numOut = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
 
@@ -220,6 +239,9 @@ void OrvaneTemplateAudioProcessor::processPiece (juce::AudioBuffer<float>& buffe
     // output mix and written only by it. A mono input feeds both sides.
     float* const inLeft = buffer.getWritePointer (0, start);
     float* const inRight = twoInputs ? buffer.getWritePointer (1, start) : inLeft;
+    zeroNonFiniteSamples (inLeft, n);
+    if (twoInputs)
+        zeroNonFiniteSamples (inRight, n);
 
     processSmoothers (smoothers.data(), targets.data(), b + preDelayRamp, numParameters, n);
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -374,4 +376,134 @@ TEST (BlockProcessing, ZeroBlockSizeWritesSilence)
     const auto out = rig.run (noise (2, 300), 300);
     EXPECT_TRUE (isSilent (channel (out, 0)));
     EXPECT_TRUE (isSilent (channel (out, 1)));
+}
+
+namespace
+{
+// Energy in dB of each band of the signal's spectrum (a plain radix-2 transform of the first
+// power-of-two samples).
+std::vector<double> bandEnergies (const std::vector<float>& signal, const std::vector<double>& edgesHz)
+{
+    size_t size = 1;
+    while (size * 2 <= signal.size())
+        size *= 2;
+
+    std::vector<std::complex<double>> x (signal.begin(), signal.begin() + (std::ptrdiff_t) size);
+    for (size_t i = 1, j = 0; i < size; ++i)
+    {
+        size_t bit = size >> 1;
+        for (; (j & bit) != 0; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap (x[i], x[j]);
+    }
+    for (size_t length = 2; length <= size; length *= 2)
+    {
+        const auto w = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi / (double) length);
+        for (size_t start = 0; start < size; start += length)
+        {
+            std::complex<double> wk = 1.0;
+            for (size_t k = 0; k < length / 2; ++k, wk *= w)
+            {
+                const auto a = x[start + k];
+                const auto b = x[start + k + length / 2] * wk;
+                x[start + k] = a + b;
+                x[start + k + length / 2] = a - b;
+            }
+        }
+    }
+
+    std::vector<double> energies;
+    for (size_t band = 0; band + 1 < edgesHz.size(); ++band)
+    {
+        double energy = 0.0;
+        for (size_t k = 0; k <= size / 2; ++k)
+        {
+            const double hz = (double) k * rate / (double) size;
+            if (hz >= edgesHz[band] && hz < edgesHz[band + 1])
+                energy += std::norm (x[k]);
+        }
+        energies.push_back (10.0 * std::log10 (energy + 1e-30));
+    }
+    return energies;
+}
+} // namespace
+
+// A host resets the plug-in when it stops; the same settings must then sound as before. The
+// ramps of a fresh instance have to end exactly on their targets, where a reset puts them.
+TEST (BlockProcessing, ResetAndFreshInstancesGiveTheSameTail)
+{
+    const std::vector<double> edgesHz = { 20.0, 1000.0, 4000.0, 12000.0, 20000.0, 24000.0 };
+    const int second = (int) rate;
+
+    // One second of silence (the fresh ramps settle), a burst of noise, then the tail.
+    juce::AudioBuffer<float> input (2, 4 * second);
+    input.clear();
+    const auto burst = noise (2, second / 4);
+    for (int c = 0; c < 2; ++c)
+        input.copyFrom (c, second, burst, c, 0, burst.getNumSamples());
+
+    // The oscillators run on through a reset, and a fresh instance's Frequency ramps up from 0,
+    // so the two would modulate in other phases: without modulation only the ramps differ.
+    const std::initializer_list<Setting> settings = { { PluginConstants::depthId, 0.0f } };
+    Rig fresh (Set::stereo(), Set::stereo(), 512, settings);
+    Rig reset (Set::stereo(), Set::stereo(), 512, settings);
+    reset.processor->reset();
+    const auto freshOut = fresh.run (input, 512);
+    const auto resetOut = reset.run (input, 512);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto lastSecond = [&] (const juce::AudioBuffer<float>& out)
+        {
+            const auto x = channel (out, c);
+            return std::vector<float> (x.end() - second, x.end());
+        };
+        const auto freshBands = bandEnergies (lastSecond (freshOut), edgesHz);
+        const auto resetBands = bandEnergies (lastSecond (resetOut), edgesHz);
+        for (size_t band = 0; band < freshBands.size(); ++band)
+            EXPECT_NEAR (freshBands[band], resetBands[band], 0.2) << "channel " << c << ", from " << edgesHz[band] << " Hz";
+    }
+}
+
+// An upstream fault must not silence the reverb for good: a NaN or an infinity enters as 0,
+// and every finite sample keeps its bits.
+TEST (BlockProcessing, NonFiniteInputSampleEntersAsZero)
+{
+    auto faulty = noise (2, 9600);
+    auto clean = faulty;
+    faulty.setSample (0, 1000, std::numeric_limits<float>::quiet_NaN());
+    faulty.setSample (1, 3000, std::numeric_limits<float>::infinity());
+    clean.setSample (0, 1000, 0.0f);
+    clean.setSample (1, 3000, 0.0f);
+
+    for (const auto& [in, out] : { std::pair { Set::stereo(), Set::stereo() }, std::pair { Set::mono(), Set::mono() } })
+    {
+        Rig withFault (in, out);
+        Rig withZero (in, out);
+        const auto faultyOut = withFault.run (faulty, 512);
+        const auto cleanOut = withZero.run (clean, 512);
+
+        EXPECT_TRUE (allFinite (faultyOut)) << in.getDescription();
+        for (int c = 0; c < out.size(); ++c)
+            EXPECT_EQ (0, std::memcmp (faultyOut.getReadPointer (c), cleanOut.getReadPointer (c), sizeof (float) * 9600))
+                << in.getDescription() << ", channel " << c;
+    }
+}
+
+TEST (BlockProcessing, EmptyBlockDoesNothing)
+{
+    Rig rig;
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    rig.processor->processBlock (empty, midi);
+
+    // The stream goes on as if the empty block had not been there.
+    Rig reference;
+    const auto input = noise (2, 2048);
+    const auto expected = reference.run (input, 512);
+    const auto actual = rig.run (input, 512);
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ (channel (expected, c), channel (actual, c));
 }

@@ -40,7 +40,9 @@ struct ParameterSmoother
 
         for (int i = 0; i < n; ++i)
         {
-            current = current + (target - current) * coefficient;
+            // A step too small to change the value lands on the target.
+            const float next = current + (target - current) * coefficient;
+            current = (next == current) ? target : next;
             out[i] = current;
         }
     }

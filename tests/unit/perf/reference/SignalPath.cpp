@@ -59,6 +59,13 @@ float target (int index, float v)
         default: return v * 0.01f;
     }
 }
+
+// A non-finite input sample enters the signal path as 0.
+void copyFinite (const float* in, int n, float* out)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = std::isfinite (in[i]) ? in[i] : 0.0f;
+}
 } // namespace
 
 void SignalPath::prepare (double sampleRate, int samplesPerBlock)
@@ -90,6 +97,9 @@ void SignalPath::reset()
 
 void SignalPath::process (float* const* channels, int numIn, int numOut, int n, const std::array<float, numParameters>& values)
 {
+    if (n == 0)
+        return;
+
     std::array<float, numParameters> targets {};
     for (int k = 0; k < numParameters; ++k)
         targets[(size_t) k] = target (k, values[(size_t) k]);
@@ -110,9 +120,9 @@ void SignalPath::processPiece (float* const* channels, int start, int n, const s
     for (int k = 0; k < numBlockBuffers; ++k)
         b[k] = buffers[(size_t) k].data();
 
-    std::copy_n (channels[0] + start, n, b[dryLeft]);
+    copyFinite (channels[0] + start, n, b[dryLeft]);
     if (twoInputs)
-        std::copy_n (channels[1] + start, n, b[dryRight]);
+        copyFinite (channels[1] + start, n, b[dryRight]);
     else if (twoOutputs)
         std::copy_n (b[dryLeft], n, b[dryRight]);
 
