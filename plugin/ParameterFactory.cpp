@@ -1,6 +1,8 @@
 #include "ParameterFactory.h"
 
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -78,6 +80,120 @@ juce::String signedText (float value, const juce::String& magnitude, const juce:
     if (value > 0.0f)
         return "+ " + magnitude + unit;
     return zeroText;
+}
+
+// One way a format writes a value: a prefix, an unsigned number and a suffix; the value is the
+// number times the scale.
+struct TextShape
+{
+    const char* prefix;
+    const char* suffix;
+    double scale;
+};
+
+// A word that a format writes in place of a number.
+struct NamedValue
+{
+    const char* text;
+    float value;
+};
+
+// True when the whole text is one unsigned number; it is read as the framework reads numbers.
+bool readUnsignedNumber (const juce::String& text, double& number)
+{
+    if (! juce::CharacterFunctions::isDigit (text[0]))
+        return false;
+
+    auto end = text.getCharPointer();
+    number = juce::CharacterFunctions::readDoubleValue (end);
+    return end.isEmpty();
+}
+
+float readText (const juce::String& text, std::initializer_list<TextShape> shapes, std::initializer_list<NamedValue> names = {})
+{
+    for (const auto& name : names)
+        if (text == name.text)
+            return name.value;
+
+    for (const auto& shape : shapes)
+    {
+        const auto prefixLength = (int) std::strlen (shape.prefix);
+        const auto numberLength = text.length() - prefixLength - (int) std::strlen (shape.suffix);
+        double number = 0.0;
+        if (numberLength > 0 && text.startsWith (shape.prefix) && text.endsWith (shape.suffix)
+            && readUnsignedNumber (text.substring (prefixLength, prefixLength + numberLength), number))
+            return (float) (shape.scale * number);
+    }
+
+    // Any other text is read as the framework reads typed text without a reader of ours.
+    return text.getFloatValue();
+}
+
+// "- m unit", "+ m unit" and "m unit".
+float readSignedText (const juce::String& text, const char* unit)
+{
+    return readText (text, { { "- ", unit, -1.0 }, { "+ ", unit, 1.0 }, { "", unit, 1.0 } });
+}
+
+// The value itself, minus sign included, then the unit.
+float readPlainText (const juce::String& text, const char* unit)
+{
+    return readText (text, { { "-", unit, -1.0 }, { "", unit, 1.0 } });
+}
+
+float readInteger (const juce::String& text)
+{
+    return readText (text, {});
+}
+
+float readDecibels (const juce::String& text)
+{
+    return readSignedText (text, " dB");
+}
+
+float readDegrees (const juce::String& text)
+{
+    return readText (text, { { "", " deg", 1.0 } });
+}
+
+float readFrequency (const juce::String& text)
+{
+    return readText (text, { { "", " kHz", 1000.0 }, { "", " Hz", 1.0 } });
+}
+
+float readMilliseconds (const juce::String& text)
+{
+    return readPlainText (text, " ms");
+}
+
+float readSignedMilliseconds (const juce::String& text)
+{
+    return readSignedText (text, " ms");
+}
+
+float readPercent (const juce::String& text)
+{
+    return readPlainText (text, " %");
+}
+
+float readSignedPercent (const juce::String& text)
+{
+    return readSignedText (text, " %");
+}
+
+float readSemitones (const juce::String& text)
+{
+    return readSignedText (text, " st");
+}
+
+float readPlaybackRate (const juce::String& text)
+{
+    return readText (text, { { "- ", " x REV", -1.0 }, { "+ ", " x FWD", 1.0 } }, { { "STOP", 0.0f } });
+}
+
+float readMode (const juce::String& text)
+{
+    return readText (text, {}, { { "Lo-Fi", 0.0f }, { "Vintage", 1.0f }, { "Modern", 2.0f } });
 }
 } // namespace
 
@@ -266,6 +382,25 @@ ValueFormatter makeValueFormatter (ValueFormat format)
     return formatInteger;
 }
 
+ValueReader makeValueReader (ValueFormat format)
+{
+    switch (format)
+    {
+        case ValueFormat::Integer:            return readInteger;
+        case ValueFormat::Decibels:           return readDecibels;
+        case ValueFormat::Degrees:            return readDegrees;
+        case ValueFormat::Frequency:          return readFrequency;
+        case ValueFormat::Milliseconds:       return readMilliseconds;
+        case ValueFormat::SignedMilliseconds: return readSignedMilliseconds;
+        case ValueFormat::Percent:            return readPercent;
+        case ValueFormat::SignedPercent:      return readSignedPercent;
+        case ValueFormat::Semitones:          return readSemitones;
+        case ValueFormat::PlaybackRate:       return readPlaybackRate;
+        case ValueFormat::Mode:               return readMode;
+    }
+    return readInteger;
+}
+
 std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::String& id,
                                                                const juce::String& name,
                                                                ParameterRange range,
@@ -282,7 +417,8 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::Strin
     auto attributes = juce::AudioParameterFloatAttributes()
                           .withLabel ("")
                           .withCategory (juce::AudioProcessorParameter::genericParameter)
-                          .withStringFromValueFunction (makeValueFormatter (format));
+                          .withStringFromValueFunction (makeValueFormatter (format))
+                          .withValueFromStringFunction (makeValueReader (format));
 
     return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 },
                                                         name,

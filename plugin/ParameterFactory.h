@@ -32,6 +32,7 @@ enum class ValueFormat
 
 using ValueRemapFunction = juce::NormalisableRange<float>::ValueRemapFunction;
 using ValueFormatter = std::function<juce::String (float, int)>;
+using ValueReader = std::function<float (const juce::String&)>;
 
 float linearToNormalised (float start, float end, float value);
 float linearFromNormalised (float start, float end, float normalised);
@@ -59,6 +60,10 @@ juce::String formatMode (float value, int maximumLength);
 ValueRemapFunction makeToNormalisedFunction (RangeCurve curve);
 ValueRemapFunction makeFromNormalisedFunction (RangeCurve curve);
 ValueFormatter makeValueFormatter (ValueFormat format);
+
+// Reads the texts that the format's formatter writes back to values; any other text is read
+// as the framework reads typed text (its leading number).
+ValueReader makeValueReader (ValueFormat format);
 
 struct ParameterRange
 {

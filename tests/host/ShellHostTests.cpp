@@ -66,6 +66,25 @@ TEST_F (HostedPlugin, ShowsElevenParametersAndTheBypass)
     EXPECT_EQ (parameters[11]->getName (100), "Bypass");
 }
 
+// A host that sends typed text through the plug-in's controller gets the value the text shows.
+TEST_F (HostedPlugin, ReadsTypedTextsAsTheyAreShown)
+{
+    auto* preDelay = host::findParameter (*plugin, "Pre Delay");
+    auto* damping = host::findParameter (*plugin, "Damping");
+    ASSERT_NE (preDelay, nullptr);
+    ASSERT_NE (damping, nullptr);
+
+    preDelay->setValueNotifyingHost (preDelay->getValueForText ("- 500 ms"));
+    damping->setValueNotifyingHost (damping->getValueForText ("+ 50.0 %"));
+
+    // -500 ms is a quarter of the way along -1000..1000 ms, which the bipolar square curve
+    // places at 0.5 - 0.5 * sqrt (0.5); +50 % on the linear -100..100 % sits at 0.75.
+    EXPECT_FLOAT_EQ (preDelay->getValue(), 0.5f - 0.5f * std::sqrt (0.5f));
+    EXPECT_EQ (preDelay->getCurrentValueAsText(), "- 500 ms");
+    EXPECT_FLOAT_EQ (damping->getValue(), 0.75f);
+    EXPECT_EQ (damping->getCurrentValueAsText(), "+ 50.0 %");
+}
+
 TEST_F (HostedPlugin, AcceptsMonoAndStereoLayoutsButNotStereoToMono)
 {
     using Set = juce::AudioChannelSet;
