@@ -1,5 +1,6 @@
 #include "PresetManager.h"
 
+#include "CheckedFileWrite.h"
 #include "DocumentReader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -162,7 +163,7 @@ void PresetManager::savePreset (const juce::File& presetFile)
     document.setAttribute ("product", PluginConstants::productName);
     document.setAttribute ("version", PluginConstants::versionString);
 
-    if (document.writeTo (presetFile))
+    if (writeDocumentChecked (document, presetFile))
         setCurrentPresetPath (presetFile.getFullPathName());
 }
 
