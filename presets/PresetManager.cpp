@@ -52,6 +52,15 @@ void removeNonFiniteValues (juce::ValueTree& parameterState)
         if (entry.hasProperty (valueProperty) && ! isFiniteFloat (static_cast<double> (entry.getProperty (valueProperty))))
             entry.removeProperty (valueProperty, nullptr);
 }
+
+void showPresetWarning (const juce::String& text)
+{
+    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
+                                                 PluginConstants::makerName + " " + PluginConstants::productName,
+                                                 text,
+                                                 nullptr,
+                                                 nullptr);
+}
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& valueTreeStateToUse,
@@ -165,16 +174,15 @@ void PresetManager::savePreset (const juce::File& presetFile)
 
     if (writeDocumentChecked (document, presetFile))
         setCurrentPresetPath (presetFile.getFullPathName());
+    else
+        showPresetWarning ("Unable to save preset \"" + presetFile.getFileNameWithoutExtension() + "\" to "
+                           + presetFile.getFullPathName() + ".");
 }
 
 void PresetManager::showPresetLoadError (const juce::String& presetName)
 {
-    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
-                                                 PluginConstants::makerName + " " + PluginConstants::productName,
-                                                 "Unable to read data from preset \"" + presetName
-                                                     + "\": incompatible format. Please remove this file from the preset folder.",
-                                                 nullptr,
-                                                 nullptr);
+    showPresetWarning ("Unable to read data from preset \"" + presetName
+                       + "\": incompatible format. Please remove this file from the preset folder.");
 }
 
 juce::XmlElement PresetManager::createStateXml() const
