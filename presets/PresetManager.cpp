@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -51,6 +52,22 @@ void removeNonFiniteValues (juce::ValueTree& parameterState)
     for (auto entry : parameterState)
         if (entry.hasProperty (valueProperty) && ! isFiniteFloat (static_cast<double> (entry.getProperty (valueProperty))))
             entry.removeProperty (valueProperty, nullptr);
+}
+
+// Presets step in one order on every platform: each character in upper case, compared by
+// code point, a prefix first. The framework's own file order is case-sensitive on Linux.
+int comparePresetPaths (const juce::File& first, const juce::File& second)
+{
+    return first.getFullPathName().compareIgnoreCase (second.getFullPathName());
+}
+
+int indexOfPreset (const juce::Array<juce::File>& presets, const juce::File& preset)
+{
+    for (int i = 0; i < presets.size(); ++i)
+        if (comparePresetPaths (presets.getReference (i), preset) == 0)
+            return i;
+
+    return -1;
 }
 
 void showPresetWarning (const juce::String& text)
@@ -124,9 +141,10 @@ void PresetManager::loadNeighbourPreset (int step)
     auto presets = getAllPresets();
 
     if (presets.size() >= 2)
-        presets.sort();
+        std::sort (presets.begin(), presets.end(), [] (const auto& first, const auto& second)
+                   { return comparePresetPaths (first, second) < 0; });
 
-    const auto index = presets.indexOf (fileFromPath (getCurrentPresetPath()));
+    const auto index = indexOfPreset (presets, fileFromPath (getCurrentPresetPath()));
 
     if (index < 0)
     {
