@@ -54,6 +54,15 @@ void removeNonFiniteValues (juce::ValueTree& parameterState)
             entry.removeProperty (valueProperty, nullptr);
 }
 
+// A project saved on another system keeps that system's separators in its path, so the name
+// starts after whichever separator comes last.
+juce::String presetNameFromPath (const juce::String& path)
+{
+    const auto fileName = path.substring (juce::jmax (path.lastIndexOfChar ('\\'), path.lastIndexOfChar ('/')) + 1);
+    const auto dot = fileName.lastIndexOfChar ('.');
+    return dot > 0 ? fileName.substring (0, dot) : fileName;
+}
+
 // Presets step in one order on every platform: each character in upper case, compared by
 // code point, a prefix first. The framework's own file order is case-sensitive on Linux.
 int comparePresetPaths (const juce::File& first, const juce::File& second)
@@ -112,7 +121,7 @@ juce::File PresetManager::getCurrentPresetFolder() const
 
 juce::String PresetManager::getCurrentPresetName() const
 {
-    return fileFromPath (getCurrentPresetPath()).getFileNameWithoutExtension();
+    return presetNameFromPath (getCurrentPresetPath());
 }
 
 juce::Array<juce::File> PresetManager::getAllPresets() const

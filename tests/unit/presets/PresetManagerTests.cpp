@@ -123,6 +123,25 @@ TEST_F (PresetFolderTest, StepsInTheSameOrderOnEveryPlatformWhateverTheLetterCas
     }
 }
 
+TEST (PresetManager, NamesThePresetOfAPathWrittenOnAnySystem)
+{
+    OrvaneTemplateAudioProcessor processor;
+    auto& manager = processor.presetManager;
+    const std::pair<const char*, const char*> cases[] = {
+        { "C:\\Users\\x\\Presets\\User\\Hall.ovp", "Hall" },
+        { "C:/Users/x/Presets/User/Hall.ovp", "Hall" },
+        { "C:\\Users\\x\\Presets/User/Plate.ovp", "Plate" },
+        { "/home/x/Presets\\Room.v2.ovp", "Room.v2" },
+        { "C:\\Presets.old\\Chamber", "Chamber" },
+    };
+
+    for (const auto& [path, name] : cases)
+    {
+        manager.setCurrentPresetPath (path);
+        EXPECT_EQ (manager.getCurrentPresetName(), name) << path;
+    }
+}
+
 TEST_F (PresetFolderTest, StepsLoadTheFileReached)
 {
     const auto a = preset ("A.ovp", 11.0f);
