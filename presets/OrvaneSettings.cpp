@@ -1,5 +1,7 @@
 #include "OrvaneSettings.h"
 
+#include "CheckedFileWrite.h"
+
 namespace
 {
 juce::PropertiesFile::Options settingsOptions (const juce::String& makerName, const juce::String& productName)
@@ -14,6 +16,37 @@ juce::PropertiesFile::Options settingsOptions (const juce::String& makerName, co
     options.doNotSave = false;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     return options;
+}
+
+// The document that juce::PropertiesFile::save writes in XML form: a value that reads as XML
+// is kept as a child element, any other as the "val" attribute.
+juce::XmlElement propertiesDocument (const juce::StringPairArray& values)
+{
+    juce::XmlElement document ("PROPERTIES");
+
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* entry = document.createNewChildElement ("VALUE");
+        entry->setAttribute ("name", values.getAllKeys()[i]);
+
+        if (auto valueAsXml = juce::parseXML (values.getAllValues()[i]))
+            entry->addChildElement (valueAsXml.release());
+        else
+            entry->setAttribute ("val", values.getAllValues()[i]);
+    }
+
+    return document;
+}
+
+// As juce::PropertiesFile::save, creating the folder, but through the checked write.
+bool writeSettingsFile (juce::PropertiesFile& settings)
+{
+    const auto target = settings.getFile();
+
+    if (target == juce::File() || target.isDirectory() || ! target.getParentDirectory().createDirectory())
+        return false;
+
+    return orvane::writeDocumentChecked (propertiesDocument (settings.getAllProperties()), target);
 }
 } // namespace
 
@@ -33,7 +66,7 @@ OrvaneSettings::~OrvaneSettings()
 {
     // The all-users file never changes here, so only the user file can have anything to save.
     if (userFile != nullptr)
-        userFile->saveIfNeeded();
+        saveIfChanged (*userFile);
 
     userFile.reset();
     allUsersFile.reset();
@@ -67,5 +100,18 @@ void OrvaneSettings::setValue (const juce::String& key, double value)
         return;
 
     user.setValue (key, juce::var (value));
-    user.saveIfNeeded();
+    saveIfChanged (user);
+}
+
+// The framework's own save would not notice a short write, so it is never left anything to do
+// (neither its timer nor its destructor): its change mark is taken over here, and kept until a
+// write succeeds.
+void OrvaneSettings::saveIfChanged (juce::PropertiesFile& user)
+{
+    const juce::ScopedLock lock (user.getLock());
+    unsavedChanges = unsavedChanges || user.needsToBeSaved();
+    user.setNeedsToBeSaved (false);
+
+    if (unsavedChanges)
+        unsavedChanges = ! writeSettingsFile (user);
 }

@@ -23,6 +23,7 @@ public:
 
 private:
     juce::PropertiesFile& userSettings();
+    void saveIfChanged (juce::PropertiesFile& user);
 
     const juce::String makerName { "Orvane" };
     const juce::String productName { "Nimbrel" };
@@ -30,6 +31,7 @@ private:
     const SettingsFiles files;
     std::unique_ptr<juce::PropertiesFile> allUsersFile;
     std::unique_ptr<juce::PropertiesFile> userFile;
+    bool unsavedChanges = false;
 
     JUCE_DECLARE_NON_COPYABLE (OrvaneSettings)
 };

@@ -1,9 +1,11 @@
 #include "PresetManager.h"
 
+#include "CheckedFileWrite.h"
 #include "DocumentReader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -51,6 +53,40 @@ void removeNonFiniteValues (juce::ValueTree& parameterState)
         if (entry.hasProperty (valueProperty) && ! isFiniteFloat (static_cast<double> (entry.getProperty (valueProperty))))
             entry.removeProperty (valueProperty, nullptr);
 }
+
+// A project saved on another system keeps that system's separators in its path, so the name
+// starts after whichever separator comes last.
+juce::String presetNameFromPath (const juce::String& path)
+{
+    const auto fileName = path.substring (juce::jmax (path.lastIndexOfChar ('\\'), path.lastIndexOfChar ('/')) + 1);
+    const auto dot = fileName.lastIndexOfChar ('.');
+    return dot > 0 ? fileName.substring (0, dot) : fileName;
+}
+
+// Presets step in one order on every platform: each character in upper case, compared by
+// code point, a prefix first. The framework's own file order is case-sensitive on Linux.
+int comparePresetPaths (const juce::File& first, const juce::File& second)
+{
+    return first.getFullPathName().compareIgnoreCase (second.getFullPathName());
+}
+
+int indexOfPreset (const juce::Array<juce::File>& presets, const juce::File& preset)
+{
+    for (int i = 0; i < presets.size(); ++i)
+        if (comparePresetPaths (presets.getReference (i), preset) == 0)
+            return i;
+
+    return -1;
+}
+
+void showPresetWarning (const juce::String& text)
+{
+    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
+                                                 PluginConstants::makerName + " " + PluginConstants::productName,
+                                                 text,
+                                                 nullptr,
+                                                 nullptr);
+}
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& valueTreeStateToUse,
@@ -85,7 +121,7 @@ juce::File PresetManager::getCurrentPresetFolder() const
 
 juce::String PresetManager::getCurrentPresetName() const
 {
-    return fileFromPath (getCurrentPresetPath()).getFileNameWithoutExtension();
+    return presetNameFromPath (getCurrentPresetPath());
 }
 
 juce::Array<juce::File> PresetManager::getAllPresets() const
@@ -114,9 +150,10 @@ void PresetManager::loadNeighbourPreset (int step)
     auto presets = getAllPresets();
 
     if (presets.size() >= 2)
-        presets.sort();
+        std::sort (presets.begin(), presets.end(), [] (const auto& first, const auto& second)
+                   { return comparePresetPaths (first, second) < 0; });
 
-    const auto index = presets.indexOf (fileFromPath (getCurrentPresetPath()));
+    const auto index = indexOfPreset (presets, fileFromPath (getCurrentPresetPath()));
 
     if (index < 0)
     {
@@ -162,18 +199,17 @@ void PresetManager::savePreset (const juce::File& presetFile)
     document.setAttribute ("product", PluginConstants::productName);
     document.setAttribute ("version", PluginConstants::versionString);
 
-    if (document.writeTo (presetFile))
+    if (writeDocumentChecked (document, presetFile))
         setCurrentPresetPath (presetFile.getFullPathName());
+    else
+        showPresetWarning ("Unable to save preset \"" + presetFile.getFileNameWithoutExtension() + "\" to "
+                           + presetFile.getFullPathName() + ".");
 }
 
 void PresetManager::showPresetLoadError (const juce::String& presetName)
 {
-    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
-                                                 PluginConstants::makerName + " " + PluginConstants::productName,
-                                                 "Unable to read data from preset \"" + presetName
-                                                     + "\": incompatible format. Please remove this file from the preset folder.",
-                                                 nullptr,
-                                                 nullptr);
+    showPresetWarning ("Unable to read data from preset \"" + presetName
+                       + "\": incompatible format. Please remove this file from the preset folder.");
 }
 
 juce::XmlElement PresetManager::createStateXml() const

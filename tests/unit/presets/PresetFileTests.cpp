@@ -1,5 +1,7 @@
 #include "PresetTestSupport.h"
 
+#include <unistd.h>
+
 using namespace presets_test;
 
 namespace
@@ -160,19 +162,59 @@ TEST_F (PresetFileTest, NonFiniteValuesFallBackToTheParametersDefaults)
     EXPECT_FLOAT_EQ (plainValue (processor, "Width"), 90.0f);
 }
 
-TEST_F (PresetFileTest, AFailedSaveLeavesTheTargetAndTheCurrentPresetAlone)
+TEST_F (PresetFileTest, AFailedSaveKeepsTheOldFileAndTheCurrentPresetAndSaysSo)
 {
+    struct Case
+    {
+        const char* what;
+        juce::File target;
+        juce::File kept; // must keep its text, or stay missing
+        bool readOnlyFolder;
+    };
+
     // A folder in the way of the file: the temporary file is written but cannot replace it.
     const auto blocked = folder.file ("Blocked.ovp");
     writeFile (blocked.getChildFile ("inside.txt"), "kept");
-    const auto unreachable = folder.file ("No such folder/New.ovp");
-    const auto pathBefore = manager.getCurrentPresetPath();
+    const auto plainFile = writeFile (folder.file ("Plain"), "in the way");
+    const auto readOnlyPreset = writePreset (folder.file ("Read only/Hall.ovp"), 33.0f);
+    const auto missing = folder.file ("No such folder/New.ovp");
 
-    manager.savePreset (blocked);
-    manager.savePreset (unreachable);
+    const Case cases[] = {
+        { "folder in the way", blocked, blocked.getChildFile ("inside.txt"), false },
+        { "missing folder", missing, missing, false },
+        { "folder path through a plain file", plainFile.getChildFile ("New.ovp"), plainFile, false },
+        // Permissions do not stop the superuser.
+        { "read-only folder", readOnlyPreset, readOnlyPreset, true },
+    };
 
-    EXPECT_EQ (blocked.getChildFile ("inside.txt").loadFileAsString(), "kept");
-    EXPECT_FALSE (unreachable.exists());
-    EXPECT_EQ (folder.get().findChildFiles (juce::File::findFiles, false).size(), 0) << "temporary file left behind";
-    EXPECT_EQ (manager.getCurrentPresetPath(), pathBefore);
+    for (const auto& c : cases)
+    {
+        if (c.readOnlyFolder && geteuid() == 0)
+            continue;
+
+        SCOPED_TRACE (c.what);
+        const auto keptText = c.kept.loadFileAsString();
+        const auto filesBefore = folder.get().findChildFiles (juce::File::findFiles, true);
+        const auto pathBefore = manager.getCurrentPresetPath();
+        if (c.readOnlyFolder)
+            c.target.getParentDirectory().setReadOnly (true);
+
+        manager.savePreset (c.target);
+        runMessageLoop (10);
+
+        if (c.readOnlyFolder)
+            c.target.getParentDirectory().setReadOnly (false);
+        EXPECT_EQ (c.kept.loadFileAsString(), keptText);
+        EXPECT_FALSE (missing.getParentDirectory().exists());
+        EXPECT_EQ (folder.get().findChildFiles (juce::File::findFiles, true), filesBefore) << "temporary file left behind";
+        EXPECT_EQ (manager.getCurrentPresetPath(), pathBefore);
+
+        const auto boxes = openMessageBoxes();
+        ASSERT_EQ (boxes.size(), 1);
+        EXPECT_EQ (boxes[0].title, "Orvane Nimbrel");
+        EXPECT_EQ (boxes[0].text, "Unable to save preset \"" + c.target.getFileNameWithoutExtension() + "\" to "
+                                      + c.target.getFullPathName() + ".");
+        EXPECT_EQ (boxes[0].buttons, juce::StringArray ("OK"));
+        closeMessageBoxes();
+    }
 }

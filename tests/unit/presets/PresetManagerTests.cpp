@@ -89,6 +89,59 @@ TEST_F (PresetFolderTest, StepsThroughTheFolderInFileOrderWithWrapAround)
     EXPECT_EQ (stepNames (4, false), "Preset 2,Preset 10,Bass,Bass 2");
 }
 
+TEST_F (PresetFolderTest, StepsInTheSameOrderOnEveryPlatformWhateverTheLetterCase)
+{
+    // Compared in upper case: "_" follows the letters and "Bass 2" comes before "Bass".
+    for (auto name : { "cherry", "_under", "Bass", "apple", "Banana", "Bass 2" })
+        preset (juce::String (name) + ".ovp");
+
+    struct Case
+    {
+        const char* current;
+        const char* next;
+        const char* previous;
+    };
+    const Case cases[] = {
+        { "apple", "Banana", "_under" },
+        { "Banana", "Bass 2", "apple" },
+        { "Bass 2", "Bass", "Banana" },
+        { "Bass", "cherry", "Bass 2" },
+        { "cherry", "_under", "Bass" },
+        { "_under", "apple", "cherry" },
+        { "APPLE", "Banana", "_under" }, // the stored path finds its file ignoring case
+    };
+
+    for (const auto& c : cases)
+    {
+        for (bool forwards : { true, false })
+        {
+            SCOPED_TRACE (juce::String (c.current) + (forwards ? ", next" : ", previous"));
+            manager.setCurrentPresetPath (folder.file ("User/" + juce::String (c.current) + ".ovp").getFullPathName());
+            forwards ? manager.loadNextPreset() : manager.loadPreviousPreset();
+            EXPECT_EQ (manager.getCurrentPresetName(), forwards ? c.next : c.previous);
+        }
+    }
+}
+
+TEST (PresetManager, NamesThePresetOfAPathWrittenOnAnySystem)
+{
+    OrvaneTemplateAudioProcessor processor;
+    auto& manager = processor.presetManager;
+    const std::pair<const char*, const char*> cases[] = {
+        { "C:\\Users\\x\\Presets\\User\\Hall.ovp", "Hall" },
+        { "C:/Users/x/Presets/User/Hall.ovp", "Hall" },
+        { "C:\\Users\\x\\Presets/User/Plate.ovp", "Plate" },
+        { "/home/x/Presets\\Room.v2.ovp", "Room.v2" },
+        { "C:\\Presets.old\\Chamber", "Chamber" },
+    };
+
+    for (const auto& [path, name] : cases)
+    {
+        manager.setCurrentPresetPath (path);
+        EXPECT_EQ (manager.getCurrentPresetName(), name) << path;
+    }
+}
+
 TEST_F (PresetFolderTest, StepsLoadTheFileReached)
 {
     const auto a = preset ("A.ovp", 11.0f);

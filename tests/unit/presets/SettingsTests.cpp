@@ -179,3 +179,31 @@ TEST_F (SettingsTest, AFailedWriteKeepsTheValueAndIsTriedAgainAtTheNextChange)
     settings.setValue ("EditorScale", 1.4);
     EXPECT_TRUE (files.user.existsAsFile());
 }
+
+TEST_F (SettingsTest, WritesTheFileExactlyAsTheFrameworksPropertiesFileDoes)
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    const auto reference = folder.file ("reference.settings");
+
+    // Values the store never writes itself but keeps from the file: text that needs escaping
+    // and text that reads as XML, which the framework stores as a child element.
+    {
+        juce::PropertiesFile earlier (files.user, options);
+        earlier.setValue ("Note", "a & \"b\" < c");
+        earlier.setValue ("Layout", "<Window x=\"10\"/>");
+        earlier.setValue ("EditorScale", 1.2);
+        ASSERT_TRUE (earlier.save());
+    }
+    ASSERT_TRUE (files.user.copyFileTo (reference));
+
+    OrvaneSettings (files).setValue ("EditorScale", 1.4);
+    juce::PropertiesFile framework (reference, options);
+    framework.setValue ("EditorScale", 1.4);
+    ASSERT_TRUE (framework.save());
+
+    juce::MemoryBlock expected, written;
+    reference.loadFileAsData (expected);
+    files.user.loadFileAsData (written);
+    EXPECT_EQ (written, expected) << files.user.loadFileAsString();
+}
