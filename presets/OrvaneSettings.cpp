@@ -1,6 +1,8 @@
 #include "OrvaneSettings.h"
 
 #include "CheckedFileWrite.h"
+#include "DocumentReader.h"
+#include "SettingsFileReader.h"
 
 namespace
 {
@@ -48,6 +50,25 @@ bool writeSettingsFile (juce::PropertiesFile& settings)
 
     return orvane::writeDocumentChecked (propertiesDocument (settings.getAllProperties()), target);
 }
+
+// The framework's reader has no bounds of its own, so it only gets a file that passed them.
+// In place of a refused file it gets the file's folder, which it can neither read nor
+// write as settings: the store then treats the file as unreadable for its whole life.
+std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::File& file, const juce::PropertiesFile::Options& options)
+{
+    const auto readable = orvane::isReadableSettingsFile (file);
+    return std::make_unique<juce::PropertiesFile> (readable ? file : file.getParentDirectory(), options);
+}
+
+// The set whose value getDoubleValue would read: the user file's own, else its fallback's.
+const juce::PropertySet* setHolding (const juce::PropertySet& settings, const juce::String& key)
+{
+    for (const auto* set = &settings; set != nullptr; set = set->getFallbackPropertySet())
+        if (set->containsKey (key))
+            return set;
+
+    return nullptr;
+}
 } // namespace
 
 OrvaneSettings::OrvaneSettings()
@@ -78,8 +99,8 @@ juce::PropertiesFile& OrvaneSettings::userSettings()
     {
         auto allUsersOptions = options;
         allUsersOptions.commonToAllUsers = true;
-        allUsersFile = std::make_unique<juce::PropertiesFile> (files.allUsers, allUsersOptions);
-        userFile = std::make_unique<juce::PropertiesFile> (files.user, options);
+        allUsersFile = openSettingsFile (files.allUsers, allUsersOptions);
+        userFile = openSettingsFile (files.user, options);
         userFile->setFallbackPropertySet (allUsersFile.get());
     }
 
@@ -89,7 +110,13 @@ juce::PropertiesFile& OrvaneSettings::userSettings()
 double OrvaneSettings::getValue (const juce::String& key, double defaultValue)
 {
     auto& user = userSettings();
-    return user.isValidFile() ? user.getDoubleValue (key, defaultValue) : defaultValue;
+
+    if (! user.isValidFile())
+        return defaultValue;
+
+    // Read here rather than by the framework, whose number reader overflows on huge exponents.
+    const auto* holder = setHolding (user, key);
+    return holder != nullptr ? orvane::readNumber (holder->getValue (key)) : defaultValue;
 }
 
 void OrvaneSettings::setValue (const juce::String& key, double value)

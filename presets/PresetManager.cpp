@@ -42,15 +42,16 @@ juce::File fileFromPath (const juce::String& path)
 
 // The store turns each "value" into a float; a NaN or an infinity there would become a
 // parameter value. Without the entry the store falls back to the parameter's default.
-bool isFiniteFloat (double value)
+bool isFiniteFloat (const juce::var& value)
 {
-    return std::isfinite (value) && std::abs (value) <= static_cast<double> (std::numeric_limits<float>::max());
+    const auto number = value.isString() ? readNumber (value.toString()) : static_cast<double> (value);
+    return std::isfinite (number) && std::abs (number) <= static_cast<double> (std::numeric_limits<float>::max());
 }
 
 void removeNonFiniteValues (juce::ValueTree& parameterState)
 {
     for (auto entry : parameterState)
-        if (entry.hasProperty (valueProperty) && ! isFiniteFloat (static_cast<double> (entry.getProperty (valueProperty))))
+        if (entry.hasProperty (valueProperty) && ! isFiniteFloat (entry.getProperty (valueProperty)))
             entry.removeProperty (valueProperty, nullptr);
 }
 

@@ -1,5 +1,7 @@
 #include "PresetTestSupport.h"
 
+#include "presets/DocumentReader.h"
+
 #include <string>
 #include <vector>
 
@@ -77,12 +79,32 @@ std::vector<HostileDocument> hostileDocuments()
         binary.append (&byte, 1);
     }
 
+    // The parser loops for ever on a processing instruction inside an element that text follows.
+    const auto instructionBeforeText = documentText ("Orvane", attributes, "<?a?>b" + sizeEntry ("12"));
+    // Undefined, so the parser skips to the next semicolon: here into an attribute, past
+    // the markup that the attribute seems to hold.
+    const auto unknownEntity = documentText ("Orvane", attributes, sizeEntry ("12") + "&x <b c=\";" + nested (120000) + "\"/>");
+    // A short document that the preset writer would write ten thousand times larger.
+    const auto longTag = juce::String::repeatedString ("T", 100000);
+    juce::String manyAttributes;
+    for (int i = 0; i < 2000; ++i)
+        manyAttributes << " a" << i << "=\"\"";
+    const auto writtenHuge = documentText ("Orvane", attributes, sizeEntry ("12", "Parameters") + "<" + longTag + manyAttributes + "/>");
+    const auto twice = documentText ("Orvane", attributes, "<Parameters><PARAM id=\"Size\" value=\"12\" value=\"nan\"/></Parameters>");
+    const auto tooDeep = documentText ("Orvane", attributes, sizeEntry ("12") + nested (32));
+
     std::vector<HostileDocument> documents;
     documents.push_back ({ "truncated", bytesOf (valid.substring (0, valid.length() / 2)) });
     documents.push_back ({ "larger than any real document", bytesOf (documentText ("Orvane", hugePath, sizeEntry ("12"))) });
     documents.push_back ({ "self-referring entity", bytesOf (selfReferringEntity) });
     documents.push_back ({ "nested 120000 levels deep", bytesOf (deep) });
+    documents.push_back ({ "nested one level deeper than allowed", bytesOf (tooDeep) });
     documents.push_back ({ "binary", binary });
+    documents.push_back ({ "processing instruction before text", bytesOf (instructionBeforeText) });
+    documents.push_back ({ "unknown entity", bytesOf (unknownEntity) });
+    documents.push_back ({ "written far larger than read", bytesOf (writtenHuge) });
+    documents.push_back ({ "attribute given twice", bytesOf (twice) });
+    documents.push_back ({ "only a byte-order mark", juce::MemoryBlock ("\xef\xbb\xbf", 3) });
     return documents;
 }
 } // namespace
@@ -218,6 +240,7 @@ TEST (HostState, AppliesWhateverPartOfTheDocumentIsThere)
         { "no path", chunkOf (documentText ("Orvane", {}, sizeEntry ("12"))), 12.0f, defaultPath, 0 },
         { "path attribute in other case", chunkOf (documentText ("Orvane", "PresetPath=\"/elsewhere/X.ovp\"", sizeEntry ("12"))), 12.0f, defaultPath, 0 },
         { "non-finite value", chunkOf (documentText ("Orvane", pathAttribute, sizeEntry ("-inf"))), 50.0f, restoredPath, 1 },
+        { "exponent beyond any float", chunkOf (documentText ("Orvane", pathAttribute, sizeEntry ("1e4294967297"))), 50.0f, restoredPath, 1 },
     };
 
     for (const auto& c : cases)
@@ -236,6 +259,12 @@ TEST (HostState, AppliesWhateverPartOfTheDocumentIsThere)
     }
 }
 
+void expectEveryParameterAtItsDefault (OrvaneTemplateAudioProcessor& processor)
+{
+    for (auto* parameter : processor.getParameters())
+        EXPECT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameter->getName (20);
+}
+
 TEST (HostState, RefusesHostileDocumentsQuietly)
 {
     for (const auto& document : hostileDocuments())
@@ -244,8 +273,64 @@ TEST (HostState, RefusesHostileDocumentsQuietly)
         OrvaneTemplateAudioProcessor processor;
         restore (processor, chunkOf (document.bytes));
 
-        EXPECT_EQ (plainValue (processor, "Size"), 50.0f);
+        expectEveryParameterAtItsDefault (processor);
         EXPECT_EQ (processor.presetManager.getCurrentPresetPath(), PluginConstants::defaultPresetFile);
+    }
+}
+
+TEST (HostState, ADocumentWithManyUnknownEntriesSurvivesEveryRoundTrip)
+{
+    TemporaryFolder folder;
+    juce::String entries = "<Parameters><PARAM id=\"Size\" value=\"12\"/>";
+    for (int i = 0; i < 300; ++i)
+        entries << "<PARAM id=\"Unknown" << i << "\" value=\"" << i << "\"/>";
+    const auto preset = writeFile (folder.file ("Many.ovp"), documentText ("Orvane", "product=\"Nimbrel\"", entries + "</Parameters>"));
+
+    OrvaneTemplateAudioProcessor loaded;
+    loaded.presetManager.loadPreset (preset);
+    ASSERT_EQ (plainValue (loaded, "Size"), 12.0f);
+    const auto savedPreset = folder.file ("Saved.ovp");
+    loaded.presetManager.savePreset (savedPreset);
+    const auto state = stateOf (loaded);
+
+    OrvaneTemplateAudioProcessor restored;
+    restore (restored, state);
+    EXPECT_EQ (plainValue (restored, "Size"), 12.0f);
+    EXPECT_EQ (stateOf (restored), state);
+
+    const auto savedAgain = folder.file ("Saved again.ovp");
+    restored.presetManager.savePreset (savedAgain);
+    EXPECT_EQ (savedAgain.loadFileAsString(), savedPreset.loadFileAsString());
+    EXPECT_TRUE (savedAgain.loadFileAsString().contains ("<PARAM id=\"Unknown299\" value=\"299\"/>"));
+}
+
+// Every quote of the path is written as six characters.
+TEST (HostState, AQuoteFilledPathIsRefusedOrReadsBackAfterBeingWritten)
+{
+    struct Case
+    {
+        int quotes;
+        bool accepted;
+    };
+    const Case cases[] = { { 1000, true }, { 80000, true }, { 90000, false }, { 180000, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.quotes);
+        const auto path = "/" + juce::String::repeatedString ("\"", c.quotes) + ".ovp";
+        OrvaneTemplateAudioProcessor processor;
+        restore (processor, chunkOf (documentText ("Orvane", "presetPath='" + path + "'", sizeEntry ("12"))));
+
+        EXPECT_EQ (processor.presetManager.getCurrentPresetPath() == path, c.accepted);
+        if (! c.accepted)
+            continue;
+
+        const auto state = stateOf (processor);
+        EXPECT_LE (state.getSize(), orvane::maxDocumentBytes);
+        OrvaneTemplateAudioProcessor restored;
+        restore (restored, state);
+        EXPECT_EQ (restored.presetManager.getCurrentPresetPath(), path);
+        EXPECT_EQ (plainValue (restored, "Size"), 12.0f);
     }
 }
 
@@ -261,7 +346,7 @@ TEST (PresetFiles, RefusesHostileDocumentsQuietly)
 
         processor.presetManager.loadPreset (file);
 
-        EXPECT_EQ (plainValue (processor, "Size"), 50.0f);
+        expectEveryParameterAtItsDefault (processor);
         EXPECT_EQ (processor.presetManager.getCurrentPresetPath(), PluginConstants::defaultPresetFile);
         EXPECT_TRUE (openMessageBoxes().isEmpty());
     }

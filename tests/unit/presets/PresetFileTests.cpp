@@ -1,6 +1,7 @@
 #include "PresetTestSupport.h"
 
 #include <unistd.h>
+#include <cmath>
 
 using namespace presets_test;
 
@@ -94,6 +95,15 @@ TEST_F (PresetFileTest, LoadsOnlyTheMakersProductAndWarnsAboutForeignFiles)
           documentText ("Orvane", ourAttributes + " colour=\"red\"", "<Notes/>" + sizeEntry ("12") + sizeEntry ("99", "PARAMETERS")),
           true,
           false },
+        { "Byte-order mark and CR LF",
+          juce::String::charToString (0xfeff) + documentText ("Orvane", ourAttributes, sizeEntry ("12")).replace ("\n", "\r\n"),
+          true,
+          false },
+        { "Extras 32 levels deep",
+          documentText ("Orvane", ourAttributes, sizeEntry ("12") + juce::String::repeatedString ("<a x='&amp;&#10;'>", 31) + "<![CDATA[<?]]>"
+                                                     + juce::String::repeatedString ("</a>", 31)),
+          true,
+          false },
         { "Root in other case", documentText ("orvane", ourAttributes, sizeEntry ("12")), false, true },
         { "Other maker", documentText ("Elsewhere", ourAttributes, sizeEntry ("12")), false, true },
         { "Other product", documentText ("Orvane", "product=\"Echo\"", sizeEntry ("12")), false, true },
@@ -148,9 +158,10 @@ TEST_F (PresetFileTest, NonFiniteValuesFallBackToTheParametersDefaults)
     const auto body = juce::String ("<Parameters>")
                     + "<PARAM id=\"Size\" value=\"nan\"/><PARAM id=\"Decay\" value=\"inf\"/>"
                     + "<PARAM id=\"Depth\" value=\"-inf\"/><PARAM id=\"Damping\" value=\"1e39\"/>"
-                    + "<PARAM id=\"Width\" value=\"90\"/></Parameters>";
+                    + "<PARAM id=\"Send\" value=\"1e4294967297\"/><PARAM id=\"Input\" value=\" -4e-4294967297\"/>"
+                    + "<PARAM id=\"Width\" value=\"90\"/><PARAM id=\"Return\" value=\"1.5e-7\"/></Parameters>";
     const auto file = writeFile (folder.file ("Broken.ovp"), documentText ("Orvane", ourAttributes, body));
-    for (auto id : { "Size", "Decay", "Depth", "Damping", "Width" })
+    for (auto id : { "Size", "Decay", "Depth", "Damping", "Send", "Input", "Width", "Return" })
         setPlainValue (processor, id, 5.0f);
 
     manager.loadPreset (file);
@@ -159,7 +170,12 @@ TEST_F (PresetFileTest, NonFiniteValuesFallBackToTheParametersDefaults)
     EXPECT_EQ (plainValue (processor, "Decay"), 65.0f);
     EXPECT_EQ (plainValue (processor, "Depth"), 25.0f);
     EXPECT_EQ (plainValue (processor, "Damping"), 0.0f);
+    EXPECT_EQ (plainValue (processor, "Send"), 100.0f);
+    EXPECT_EQ (plainValue (processor, "Input"), 100.0f);
     EXPECT_FLOAT_EQ (plainValue (processor, "Width"), 90.0f);
+    EXPECT_NEAR (plainValue (processor, "Return"), 1.5e-7f, 1e-6f); // an ordinary exponent still reads
+    for (auto* parameter : processor.getParameters())
+        EXPECT_TRUE (std::isfinite (parameter->getValue())) << parameter->getName (20);
 }
 
 TEST_F (PresetFileTest, AFailedSaveKeepsTheOldFileAndTheCurrentPresetAndSaysSo)
