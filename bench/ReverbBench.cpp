@@ -173,7 +173,7 @@ void registerSignalPathBenches()
         { "stereo_48k_8_instances", { 48000.0, Layout::stereo, false, 0.0f, 8 }, { 512 } },
         { "stereo_48k_32_instances", { 48000.0, Layout::stereo, false, 0.0f, 32 }, { 512 } },
     };
-    for (const auto set : { KernelSet::baseline, KernelSet::avx2 })
+    for (const auto set : { KernelSet::baseline, KernelSet::avx2, KernelSet::avx512 })
     {
         if (! kernelsSupported (set))
             continue;

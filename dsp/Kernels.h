@@ -83,11 +83,13 @@ struct KernelTable
 enum class KernelSet
 {
     baseline,
-    avx2
+    avx2,
+    avx512
 };
 
-// The table in use: AVX2 where the processor and the system support it, else baseline SSE2.
+// The table in use: the widest set that the processor and the system support.
 const KernelTable& kernels();
+KernelSet bestKernelSet();
 
 // For tests: switch the table; returns false (and changes nothing) when unsupported.
 bool selectKernels (KernelSet set);
