@@ -141,38 +141,19 @@ bool FdnTank::dampRunReads (const float* damping, int count)
     if (std::all_of (damping, damping + count, [] (float d) { return d == 0.0f; }))
         return false;
 
-    // The filter states in locals, side by side: no store of the run can alias them.
-    float highpass[numLines], lowpass[numLines];
-    std::copy (std::begin (highpassState), std::end (highpassState), highpass);
-    std::copy (std::begin (lowpassState), std::end (lowpassState), lowpass);
-
+    // The coefficients depend on the damping alone, so they are known before the filters run.
     for (int r = 0; r < count; ++r)
     {
         const float d = damping[r];
-        if (d == 0.0f)
-        {
-            for (int k = 0; k < numLines; ++k)
-                runFeedback[k * runStride + r] = runReads[k * runStride + r];
-            continue;
-        }
-
-        if (d != lastDamping)
+        if (d != 0.0f && d != lastDamping)
             updateDampingCoefficients (d);
-        const float hc = highpassCoefficient, lc = lowpassCoefficient;
-        float x[numLines];
-        for (int k = 0; k < numLines; ++k)
-            x[k] = runReads[k * runStride + r];
-        for (int k = 0; k < numLines; ++k)
-        {
-            highpass[k] += (x[k] - highpass[k]) * hc;
-            lowpass[k] += ((x[k] - highpass[k]) - lowpass[k]) * lc;
-        }
-        for (int k = 0; k < numLines; ++k)
-            runFeedback[k * runStride + r] = lowpass[k];
+        runHighpassCoefficients[r] = highpassCoefficient;
+        runLowpassCoefficients[r] = lowpassCoefficient;
     }
 
-    std::copy (highpass, highpass + numLines, highpassState);
-    std::copy (lowpass, lowpass + numLines, lowpassState);
+    const TankDamping run { runReads, runFeedback, runStride, count, damping, runHighpassCoefficients, runLowpassCoefficients,
+                            highpassState, lowpassState };
+    kernels().dampTankLines (run);
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include "Kernels.h"
 #include "KernelLanes.h"
 
+#include <algorithm>
+
 namespace
 {
 // b + f * (0.5 (c - a) + f * ((a - 2.5 b + 2 c - 0.5 e) + f * (0.5 (e - a) + 1.5 (b - c))))
@@ -221,6 +223,84 @@ void mixTankLines (const TankRun& shared, const float* feedbackInputs)
         mixTankChunk<V> (run, feedbackInputs, o);
     for (; o < run.n; ++o)
         mixTankChunk<Lanes1> (run, feedbackInputs, o);
+}
+
+// Lanes over lines, a block of V::width samples at a time: the block is
+// transposed in, run through the filters sample after sample and transposed
+// back. A short last block goes through a padded copy.
+template <class V>
+void dampLineGroup (const TankDamping& run, int group, int r0, int count, typename V::F& highpass, typename V::F& lowpass)
+{
+    constexpr int w = V::width;
+    const int firstLine = group * w;
+    typename V::F rows[w];
+    alignas (64) float padded[w][w];
+    const bool whole = count == w;
+    for (int j = 0; j < w; ++j)
+    {
+        const float* in = run.inputs + (firstLine + j) * run.stride + r0;
+        if (whole)
+            rows[j] = V::load (in);
+        else
+        {
+            for (int s = 0; s < w; ++s)
+                padded[j][s] = s < count ? in[s] : 0.0f;
+            rows[j] = V::load (padded[j]);
+        }
+    }
+    V::transpose (rows);
+
+    // The states in locals: through the references they would go to memory at every step.
+    auto hp = highpass, lp = lowpass;
+    for (int s = 0; s < count; ++s)
+    {
+        if (run.damping[r0 + s] == 0.0f)
+            continue;
+        const auto x = rows[s];
+        hp = V::add (hp, V::mul (V::sub (x, hp), V::set (run.highpassCoefficients[r0 + s])));
+        lp = V::add (lp, V::mul (V::sub (V::sub (x, hp), lp), V::set (run.lowpassCoefficients[r0 + s])));
+        rows[s] = lp;
+    }
+    highpass = hp;
+    lowpass = lp;
+
+    V::transpose (rows);
+    for (int j = 0; j < w; ++j)
+    {
+        float* out = run.outputs + (firstLine + j) * run.stride + r0;
+        if (whole)
+            V::store (out, rows[j]);
+        else
+        {
+            V::store (padded[j], rows[j]);
+            for (int s = 0; s < count; ++s)
+                out[s] = padded[j][s];
+        }
+    }
+}
+
+template <class V>
+void dampTankLines (const TankDamping& shared)
+{
+    constexpr int groups = TankDamping::numLines / V::width;
+    const TankDamping run = shared;
+    typename V::F highpass[groups], lowpass[groups];
+    for (int g = 0; g < groups; ++g)
+    {
+        highpass[g] = V::load (run.highpassState + g * V::width);
+        lowpass[g] = V::load (run.lowpassState + g * V::width);
+    }
+    for (int r0 = 0; r0 < run.n; r0 += V::width)
+    {
+        const int count = std::min (V::width, run.n - r0);
+        for (int g = 0; g < groups; ++g)
+            dampLineGroup<V> (run, g, r0, count, highpass[g], lowpass[g]);
+    }
+    for (int g = 0; g < groups; ++g)
+    {
+        V::store (run.highpassState + g * V::width, highpass[g]);
+        V::store (run.lowpassState + g * V::width, lowpass[g]);
+    }
 }
 
 // Reads of the chunk first, then its writes: the feedback term of each sample
@@ -449,4 +529,4 @@ void weighTaps (const float* phases, float* weights, int n)
 } // namespace
 
 #define NIMBREL_KERNEL_TABLE(name, Lanes) \
-    { name, Lanes::width, &readTankLines<Lanes>, &mixTankLines<Lanes>, &runAllpass<Lanes>, &runAllpassPair<Lanes>, &runAllpassChain<Lanes>, &readSineTable<Lanes>, &weighTaps<Lanes>, &fillStageTimes<Lanes> }
+    { name, Lanes::width, &readTankLines<Lanes>, &mixTankLines<Lanes>, &dampTankLines<Lanes>, &runAllpass<Lanes>, &runAllpassPair<Lanes>, &runAllpassChain<Lanes>, &readSineTable<Lanes>, &weighTaps<Lanes>, &fillStageTimes<Lanes> }

@@ -15,6 +15,7 @@
  // and then warns about them where they are inlined.
  #pragma GCC diagnostic push
  #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+ #pragma GCC diagnostic ignored "-Wuninitialized"
  #include <immintrin.h>
  #pragma GCC diagnostic pop
 #endif
@@ -86,6 +87,9 @@ struct Lanes1
         std::memcpy (&a, &x, sizeof a);
         return a;
     }
+
+    // rows[j] lane s becomes rows[s] lane j.
+    static void transpose (F*) {}
 
     // [first, x0, x1, ...]: the lanes moved up by one.
     static F shiftIn (F, float firstLane) { return firstLane; }
@@ -160,6 +164,7 @@ struct Lanes4
     static bool gatherPairsNear (const float*, I, std::int32_t, F&, F&) { return false; }
     static F loadPair (const float* p) { return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p))); }
     static F merge (F a, F b) { return _mm_or_ps (a, b); }
+    static void transpose (F* r) { _MM_TRANSPOSE4_PS (r[0], r[1], r[2], r[3]); }
 
     static F shiftIn (F x, float firstLane)
     {
@@ -257,6 +262,28 @@ struct Lanes8
     }
 
     static F merge (F a, F b) { return _mm256_or_ps (a, b); }
+
+    static void transpose (F* r)
+    {
+        F t[8], u[8];
+        for (int q = 0; q < 8; q += 2)
+        {
+            t[q] = _mm256_unpacklo_ps (r[q], r[q + 1]);
+            t[q + 1] = _mm256_unpackhi_ps (r[q], r[q + 1]);
+        }
+        for (int q = 0; q < 8; q += 4)
+        {
+            u[q] = _mm256_shuffle_ps (t[q], t[q + 2], _MM_SHUFFLE (1, 0, 1, 0));
+            u[q + 1] = _mm256_shuffle_ps (t[q], t[q + 2], _MM_SHUFFLE (3, 2, 3, 2));
+            u[q + 2] = _mm256_shuffle_ps (t[q + 1], t[q + 3], _MM_SHUFFLE (1, 0, 1, 0));
+            u[q + 3] = _mm256_shuffle_ps (t[q + 1], t[q + 3], _MM_SHUFFLE (3, 2, 3, 2));
+        }
+        for (int j = 0; j < 4; ++j)
+        {
+            r[j] = _mm256_permute2f128_ps (u[j], u[j + 4], 0x20);
+            r[j + 4] = _mm256_permute2f128_ps (u[j], u[j + 4], 0x31);
+        }
+    }
 
     static F shiftIn (F x, float firstLane)
     {
@@ -358,6 +385,37 @@ struct Lanes16
     }
 
     static F merge (F a, F b) { return _mm512_or_ps (a, b); }
+
+    // Four-by-four transposes inside each 128-bit block, then of the blocks.
+    static void transpose (F* r)
+    {
+        F t[16], u[16];
+        auto low64 = [] (F a, F b) { return _mm512_castpd_ps (_mm512_unpacklo_pd (_mm512_castps_pd (a), _mm512_castps_pd (b))); };
+        auto high64 = [] (F a, F b) { return _mm512_castpd_ps (_mm512_unpackhi_pd (_mm512_castps_pd (a), _mm512_castps_pd (b))); };
+        for (int q = 0; q < 16; q += 2)
+        {
+            t[q] = _mm512_unpacklo_ps (r[q], r[q + 1]);
+            t[q + 1] = _mm512_unpackhi_ps (r[q], r[q + 1]);
+        }
+        for (int q = 0; q < 16; q += 4)
+        {
+            u[q] = low64 (t[q], t[q + 2]);
+            u[q + 1] = high64 (t[q], t[q + 2]);
+            u[q + 2] = low64 (t[q + 1], t[q + 3]);
+            u[q + 3] = high64 (t[q + 1], t[q + 3]);
+        }
+        for (int j = 0; j < 4; ++j)
+        {
+            const F v0 = _mm512_shuffle_f32x4 (u[j], u[j + 4], 0x44);
+            const F v1 = _mm512_shuffle_f32x4 (u[j], u[j + 4], 0xee);
+            const F v2 = _mm512_shuffle_f32x4 (u[j + 8], u[j + 12], 0x44);
+            const F v3 = _mm512_shuffle_f32x4 (u[j + 8], u[j + 12], 0xee);
+            r[j] = _mm512_shuffle_f32x4 (v0, v2, 0x88);
+            r[j + 4] = _mm512_shuffle_f32x4 (v0, v2, 0xdd);
+            r[j + 8] = _mm512_shuffle_f32x4 (v1, v3, 0x88);
+            r[j + 12] = _mm512_shuffle_f32x4 (v1, v3, 0xdd);
+        }
+    }
 
     static F shiftIn (F x, float firstLane)
     {

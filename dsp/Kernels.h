@@ -36,6 +36,25 @@ struct TankRun
     int stride;
 };
 
+// The damping filters of a run's feedback inputs, sample by sample. A sample
+// whose damping is 0 passes its inputs and leaves the filter states alone.
+struct TankDamping
+{
+    static constexpr int numLines = TankRun::numLines;
+
+    // Entry k * stride + r: line k's input of sample r, and its damped value.
+    const float* inputs;
+    float* outputs;
+    int stride;
+    int n;
+    const float* damping;
+    // Per sample, as the cached coefficients stand at that sample.
+    const float* highpassCoefficients;
+    const float* lowpassCoefficients;
+    float* highpassState;
+    float* lowpassState;
+};
+
 // One diffuser stage over a block; the kernel advances writeIndex and lastOut.
 struct AllpassRun
 {
@@ -62,6 +81,7 @@ struct KernelTable
     // Mixes the run's feedback inputs (stride as lineReads, entry k * stride + r
     // for sample r), writes the lines and the tank output.
     void (*mixTankLines) (const TankRun& run, const float* feedbackInputs);
+    void (*dampTankLines) (const TankDamping& run);
     // Runs samples [begin, end) of a stage as far as that is safe; returns where it stopped.
     int (*runAllpass) (AllpassRun& run, int begin, int end);
     // The same for two stages of one shape, write position, delays and gain, side by side.
