@@ -180,6 +180,7 @@ bool FdnTank::processRun (const Signals& x, int start, int count)
     run.n = count;
     run.lineReads = runReads;
     run.stride = runStride;
+    run.lastWritten = mixed;
 
     for (int k = 0; k < numLines; ++k)
         runReads[k * runStride] = feedbackInputs[k];
@@ -197,7 +198,6 @@ bool FdnTank::processRun (const Signals& x, int start, int count)
     {
         lineOutputs[k] = runReads[k * runStride + count];
         feedbackInputs[k] = lineOutputs[k];
-        mixed[k] = lines[k].data[last];
         lines[k].writeIndex = next;
     }
     setLineTimes (x.size[start + count - 1], x.offset[start + count - 1]);

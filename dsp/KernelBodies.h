@@ -205,7 +205,16 @@ void mixTankChunk (const TankRun& run, const float* feedbackInputs, int o)
     const auto input = V::mul (V::set (0.185f), V::load (run.in + o));
 #pragma GCC unroll 16
     for (int k = 0; k < TankRun::numLines; ++k)
-        V::store (run.lineData[k] + run.writeIndex + o, V::add (V::mul (feedback, x[k]), input));
+    {
+        x[k] = V::add (V::mul (feedback, x[k]), input);
+        V::store (run.lineData[k] + run.writeIndex + o, x[k]);
+    }
+    if (o + V::width == run.n)
+    {
+#pragma GCC unroll 16
+        for (int k = 0; k < TankRun::numLines; ++k)
+            run.lastWritten[k] = V::last (x[k]);
+    }
 
     auto sum = V::load (run.lineReads + 1 + o);
 #pragma GCC unroll 16

@@ -34,6 +34,9 @@ struct TankRun
     // k * stride holds its read of the sample before the run.
     float* lineReads;
     int stride;
+    // What mixTankLines wrote to each line for the run's last sample, handed
+    // over in registers: read back from the lines it would wait for the stores.
+    float* lastWritten;
 };
 
 // The damping filters of a run's feedback inputs, sample by sample. A sample
