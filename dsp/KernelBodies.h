@@ -22,6 +22,16 @@ __attribute__ ((always_inline)) inline typename V::F catmullRom (typename V::F a
     return V::add (b, V::mul (f, linear));
 }
 
+// Asks for the cache line holding p ahead of its use; changes no value. The
+// delay memories are read and written in streams too many for the processor
+// to follow on its own.
+inline void fetchAhead (const float* p)
+{
+    _mm_prefetch (reinterpret_cast<const char*> (p), _MM_HINT_T0);
+}
+
+constexpr int streamAhead = 256;
+
 // What a cubic read needs to know of its line, kept in locals so that the
 // stores of a kernel cannot make the compiler fetch it again.
 struct LineShape
@@ -109,6 +119,9 @@ __attribute__ ((always_inline)) inline bool readCubicEach (const float* const* d
     const bool ahead = i0 >= runStart + o + 2 && i0 <= line.length - V::width - 2;
     if ((behind || ahead) && V::all (V::iequal (V::isub (i, V::iota()), V::iset (i0))))
     {
+        if (i0 + streamAhead < line.length)
+            for (int c = 0; c < count; ++c)
+                fetchAhead (data[c] + i0 + streamAhead);
         for (int c = 0; c < count; ++c)
             y[c] = catmullRom<V> (V::load (data[c] + i0 - 1), V::load (data[c] + i0), V::load (data[c] + i0 + 1),
                                   V::load (data[c] + i0 + 2), f);
@@ -203,11 +216,15 @@ void mixTankChunk (const TankRun& run, const float* feedbackInputs, int o)
 
     const auto feedback = V::load (run.feedback + o);
     const auto input = V::mul (V::set (0.185f), V::load (run.in + o));
+    // The lines are written where they were last touched a whole buffer ago.
+    const bool writesAhead = run.writeIndex + o + streamAhead < run.length;
 #pragma GCC unroll 16
     for (int k = 0; k < TankRun::numLines; ++k)
     {
         x[k] = V::add (V::mul (feedback, x[k]), input);
         V::store (run.lineData[k] + run.writeIndex + o, x[k]);
+        if (writesAhead)
+            fetchAhead (run.lineData[k] + run.writeIndex + o + streamAhead);
     }
     if (o + V::width == run.n)
     {
