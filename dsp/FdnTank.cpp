@@ -138,11 +138,16 @@ void FdnTank::processSamples (const Signals& x, int begin, int end)
 // as in processSamples; false when the run has no damping at all.
 bool FdnTank::dampRunReads (const float* damping, int count)
 {
-    if (std::all_of (damping, damping + count, [] (float d) { return d == 0.0f; }))
+    const float first = damping[0];
+    const bool steady = std::all_of (damping, damping + count, [first] (float d) { return d == first; });
+    if (steady && first == 0.0f)
+        return false;
+    if (! steady && std::all_of (damping, damping + count, [] (float d) { return d == 0.0f; }))
         return false;
 
     // The coefficients depend on the damping alone, so they are known before the filters run.
-    for (int r = 0; r < count; ++r)
+    const int distinct = steady ? 1 : count;
+    for (int r = 0; r < distinct; ++r)
     {
         const float d = damping[r];
         if (d != 0.0f && d != lastDamping)
@@ -152,7 +157,7 @@ bool FdnTank::dampRunReads (const float* damping, int count)
     }
 
     const TankDamping run { runReads, runFeedback, runStride, count, damping, runHighpassCoefficients, runLowpassCoefficients,
-                            highpassState, lowpassState };
+                            highpassState, lowpassState, steady };
     kernels().dampTankLines (run);
     return true;
 }

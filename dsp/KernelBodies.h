@@ -278,15 +278,22 @@ void dampLineGroup (const TankDamping& run, int group, int r0, int count, typena
 
     // The states in locals: through the references they would go to memory at every step.
     auto hp = highpass, lp = lowpass;
-    for (int s = 0; s < count; ++s)
+    auto step = [&hp, &lp] (typename V::F& x, typename V::F hc, typename V::F lc)
     {
-        if (run.damping[r0 + s] == 0.0f)
-            continue;
-        const auto x = rows[s];
-        hp = V::add (hp, V::mul (V::sub (x, hp), V::set (run.highpassCoefficients[r0 + s])));
-        lp = V::add (lp, V::mul (V::sub (V::sub (x, hp), lp), V::set (run.lowpassCoefficients[r0 + s])));
-        rows[s] = lp;
+        hp = V::add (hp, V::mul (V::sub (x, hp), hc));
+        lp = V::add (lp, V::mul (V::sub (V::sub (x, hp), lp), lc));
+        x = lp;
+    };
+    if (run.steady)
+    {
+        const auto hc = V::set (run.highpassCoefficients[0]), lc = V::set (run.lowpassCoefficients[0]);
+        for (int s = 0; s < count; ++s)
+            step (rows[s], hc, lc);
     }
+    else
+        for (int s = 0; s < count; ++s)
+            if (run.damping[r0 + s] != 0.0f)
+                step (rows[s], V::set (run.highpassCoefficients[r0 + s]), V::set (run.lowpassCoefficients[r0 + s]));
     highpass = hp;
     lowpass = lp;
 

@@ -56,6 +56,8 @@ struct TankDamping
     const float* lowpassCoefficients;
     float* highpassState;
     float* lowpassState;
+    // Every sample has the same damping, not 0: only the first coefficients are given.
+    bool steady;
 };
 
 // One diffuser stage over a block; the kernel advances writeIndex and lastOut.
