@@ -3,6 +3,7 @@
 
 #include "plugin/PluginConstants.h"
 #include "plugin/PluginProcessor.h"
+#include "dsp/Kernels.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -11,6 +12,7 @@
 #include <atomic>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -66,35 +68,71 @@ struct MovingParameters
     }
 };
 
-void processBlockBench (benchmark::State& state, double sampleRate, Layout layout, bool moving)
+struct Setup
 {
-    const int blockSize = static_cast<int> (state.range (0));
-    const int channels = layout == Layout::stereo ? 2 : 1;
+    double sampleRate = 48000.0;
+    Layout layout = Layout::stereo;
+    bool moving = false;
+    // Damping held at this value (the default is 0, which bypasses the filters).
+    float damping = 0.0f;
+    // Processors run one after another in each iteration, as a host runs several tracks.
+    int instances = 1;
+};
 
+std::unique_ptr<OrvaneTemplateAudioProcessor> preparedProcessor (const Setup& setup, int blockSize)
+{
     auto processor = std::make_unique<OrvaneTemplateAudioProcessor>();
-    const auto set = layout == Layout::stereo ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono();
+    const auto set = setup.layout == Layout::stereo ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono();
     juce::AudioProcessor::BusesLayout buses;
     buses.inputBuses.add (set);
     buses.outputBuses.add (set);
     processor->setBusesLayout (buses);
-    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor->prepareToPlay (sampleRate, blockSize);
+    processor->setRateAndBufferSizeDetails (setup.sampleRate, blockSize);
+    processor->prepareToPlay (setup.sampleRate, blockSize);
+    processor->parameters.getRawParameterValue (PluginConstants::dampingId)->store (setup.damping);
+    // Held parameters start settled, so that the figures are those of a steady state.
+    processor->reset();
+    return processor;
+}
 
-    MovingParameters parameters (processor->parameters);
+void processBlockBench (benchmark::State& state, Setup setup, KernelSet kernelSet)
+{
+    if (! selectKernels (kernelSet))
+    {
+        state.SkipWithError ("kernel set not supported here");
+        return;
+    }
+    const int blockSize = static_cast<int> (state.range (0));
+    const int channels = setup.layout == Layout::stereo ? 2 : 1;
+
+    std::vector<std::unique_ptr<OrvaneTemplateAudioProcessor>> processors;
+    std::vector<MovingParameters> parameters;
+    std::vector<juce::AudioBuffer<float>> buffers;
+    parameters.reserve (static_cast<size_t> (setup.instances));
+    for (int k = 0; k < setup.instances; ++k)
+    {
+        processors.push_back (preparedProcessor (setup, blockSize));
+        parameters.emplace_back (processors.back()->parameters);
+        buffers.emplace_back (channels, blockSize);
+    }
     const auto source = noise (blockSize * channels, 1);
-    juce::AudioBuffer<float> buffer (channels, blockSize);
     juce::MidiBuffer midi;
 
     for (auto _ : state)
     {
-        for (int c = 0; c < channels; ++c)
-            buffer.copyFrom (c, 0, source.data() + c * blockSize, blockSize);
-        if (moving)
-            parameters.next();
-        processor->processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        for (int k = 0; k < setup.instances; ++k)
+        {
+            auto& buffer = buffers[static_cast<size_t> (k)];
+            for (int c = 0; c < channels; ++c)
+                buffer.copyFrom (c, 0, source.data() + c * blockSize, blockSize);
+            if (setup.moving)
+                parameters[static_cast<size_t> (k)].next();
+            processors[static_cast<size_t> (k)]->processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
     }
-    reportRealTime (state, blockSize, sampleRate);
+    // Per instance, so that it compares with one processor alone.
+    reportRealTime (state, blockSize * setup.instances, setup.sampleRate);
 }
 
 void frameworkReverbBench (benchmark::State& state)
@@ -114,18 +152,48 @@ void frameworkReverbBench (benchmark::State& state)
     }
     reportRealTime (state, blockSize, 48000.0);
 }
-} // namespace
 
-BENCHMARK_CAPTURE (processBlockBench, stereo_48k, 48000.0, Layout::stereo, false)->Arg (64)->Arg (512)->Arg (4096);
-BENCHMARK_CAPTURE (processBlockBench, stereo_96k, 96000.0, Layout::stereo, false)->Arg (64)->Arg (512)->Arg (4096);
-BENCHMARK_CAPTURE (processBlockBench, stereo_48k_all_moving, 48000.0, Layout::stereo, true)->Arg (512);
-BENCHMARK_CAPTURE (processBlockBench, mono_48k, 48000.0, Layout::monoToMono, false)->Arg (512);
 BENCHMARK (frameworkReverbBench)->Name ("juce_Reverb/stereo_48k")->Arg (64)->Arg (512)->Arg (4096);
+
+// Every case once per kernel set that this processor has, named after the set.
+void registerSignalPathBenches()
+{
+    struct Case
+    {
+        const char* name;
+        Setup setup;
+        std::vector<int> blockSizes;
+    };
+    const Case cases[] = {
+        { "stereo_48k", {}, { 64, 512, 4096 } },
+        { "stereo_96k", { 96000.0 }, { 64, 512, 4096 } },
+        { "stereo_48k_damping_-50", { 48000.0, Layout::stereo, false, -50.0f }, { 512 } },
+        { "stereo_48k_all_moving", { 48000.0, Layout::stereo, true }, { 512 } },
+        { "mono_48k", { 48000.0, Layout::monoToMono }, { 512 } },
+        { "stereo_48k_8_instances", { 48000.0, Layout::stereo, false, 0.0f, 8 }, { 512 } },
+        { "stereo_48k_32_instances", { 48000.0, Layout::stereo, false, 0.0f, 32 }, { 512 } },
+    };
+    for (const auto set : { KernelSet::baseline, KernelSet::avx2, KernelSet::avx512 })
+    {
+        if (! kernelsSupported (set))
+            continue;
+        selectKernels (set);
+        const std::string setName = kernels().name;
+        for (const auto& c : cases)
+        {
+            auto* bench = benchmark::RegisterBenchmark ((std::string (c.name) + "/" + setName).c_str(), processBlockBench, c.setup, set);
+            for (const int blockSize : c.blockSizes)
+                bench->Arg (blockSize);
+        }
+    }
+}
+} // namespace
 
 int main (int argc, char** argv)
 {
     // The parameter store needs the framework's message machinery.
     juce::ScopedJuceInitialiser_GUI framework;
+    registerSignalPathBenches();
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;

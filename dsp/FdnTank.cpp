@@ -138,41 +138,27 @@ void FdnTank::processSamples (const Signals& x, int begin, int end)
 // as in processSamples; false when the run has no damping at all.
 bool FdnTank::dampRunReads (const float* damping, int count)
 {
-    if (std::all_of (damping, damping + count, [] (float d) { return d == 0.0f; }))
+    const float first = damping[0];
+    const bool steady = std::all_of (damping, damping + count, [first] (float d) { return d == first; });
+    if (steady && first == 0.0f)
+        return false;
+    if (! steady && std::all_of (damping, damping + count, [] (float d) { return d == 0.0f; }))
         return false;
 
-    // The filter states in locals, side by side: no store of the run can alias them.
-    float highpass[numLines], lowpass[numLines];
-    std::copy (std::begin (highpassState), std::end (highpassState), highpass);
-    std::copy (std::begin (lowpassState), std::end (lowpassState), lowpass);
-
-    for (int r = 0; r < count; ++r)
+    // The coefficients depend on the damping alone, so they are known before the filters run.
+    const int distinct = steady ? 1 : count;
+    for (int r = 0; r < distinct; ++r)
     {
         const float d = damping[r];
-        if (d == 0.0f)
-        {
-            for (int k = 0; k < numLines; ++k)
-                runFeedback[k * runStride + r] = runReads[k * runStride + r];
-            continue;
-        }
-
-        if (d != lastDamping)
+        if (d != 0.0f && d != lastDamping)
             updateDampingCoefficients (d);
-        const float hc = highpassCoefficient, lc = lowpassCoefficient;
-        float x[numLines];
-        for (int k = 0; k < numLines; ++k)
-            x[k] = runReads[k * runStride + r];
-        for (int k = 0; k < numLines; ++k)
-        {
-            highpass[k] += (x[k] - highpass[k]) * hc;
-            lowpass[k] += ((x[k] - highpass[k]) - lowpass[k]) * lc;
-        }
-        for (int k = 0; k < numLines; ++k)
-            runFeedback[k * runStride + r] = lowpass[k];
+        runHighpassCoefficients[r] = highpassCoefficient;
+        runLowpassCoefficients[r] = lowpassCoefficient;
     }
 
-    std::copy (highpass, highpass + numLines, highpassState);
-    std::copy (lowpass, lowpass + numLines, lowpassState);
+    const TankDamping run { runReads, runFeedback, runStride, count, damping, runHighpassCoefficients, runLowpassCoefficients,
+                            highpassState, lowpassState, steady };
+    kernels().dampTankLines (run);
     return true;
 }
 
@@ -199,6 +185,7 @@ bool FdnTank::processRun (const Signals& x, int start, int count)
     run.n = count;
     run.lineReads = runReads;
     run.stride = runStride;
+    run.lastWritten = mixed;
 
     for (int k = 0; k < numLines; ++k)
         runReads[k * runStride] = feedbackInputs[k];
@@ -216,7 +203,6 @@ bool FdnTank::processRun (const Signals& x, int start, int count)
     {
         lineOutputs[k] = runReads[k * runStride + count];
         feedbackInputs[k] = lineOutputs[k];
-        mixed[k] = lines[k].data[last];
         lines[k].writeIndex = next;
     }
     setLineTimes (x.size[start + count - 1], x.offset[start + count - 1]);

@@ -7,6 +7,8 @@
 #include "Kernels.h"
 #include "KernelLanes.h"
 
+#include <algorithm>
+
 namespace
 {
 // b + f * (0.5 (c - a) + f * ((a - 2.5 b + 2 c - 0.5 e) + f * (0.5 (e - a) + 1.5 (b - c))))
@@ -19,6 +21,16 @@ __attribute__ ((always_inline)) inline typename V::F catmullRom (typename V::F a
     const auto linear = V::add (V::mul (half, V::sub (c, a)), V::mul (f, V::add (square, V::mul (f, cubic))));
     return V::add (b, V::mul (f, linear));
 }
+
+// Asks for the cache line holding p ahead of its use; changes no value. The
+// delay memories are read and written in streams too many for the processor
+// to follow on its own.
+inline void fetchAhead (const float* p)
+{
+    _mm_prefetch (reinterpret_cast<const char*> (p), _MM_HINT_T0);
+}
+
+constexpr int streamAhead = 256;
 
 // What a cubic read needs to know of its line, kept in locals so that the
 // stores of a kernel cannot make the compiler fetch it again.
@@ -107,6 +119,9 @@ __attribute__ ((always_inline)) inline bool readCubicEach (const float* const* d
     const bool ahead = i0 >= runStart + o + 2 && i0 <= line.length - V::width - 2;
     if ((behind || ahead) && V::all (V::iequal (V::isub (i, V::iota()), V::iset (i0))))
     {
+        if (i0 + streamAhead < line.length)
+            for (int c = 0; c < count; ++c)
+                fetchAhead (data[c] + i0 + streamAhead);
         for (int c = 0; c < count; ++c)
             y[c] = catmullRom<V> (V::load (data[c] + i0 - 1), V::load (data[c] + i0), V::load (data[c] + i0 + 1),
                                   V::load (data[c] + i0 + 2), f);
@@ -201,9 +216,22 @@ void mixTankChunk (const TankRun& run, const float* feedbackInputs, int o)
 
     const auto feedback = V::load (run.feedback + o);
     const auto input = V::mul (V::set (0.185f), V::load (run.in + o));
+    // The lines are written where they were last touched a whole buffer ago.
+    const bool writesAhead = run.writeIndex + o + streamAhead < run.length;
 #pragma GCC unroll 16
     for (int k = 0; k < TankRun::numLines; ++k)
-        V::store (run.lineData[k] + run.writeIndex + o, V::add (V::mul (feedback, x[k]), input));
+    {
+        x[k] = V::add (V::mul (feedback, x[k]), input);
+        V::store (run.lineData[k] + run.writeIndex + o, x[k]);
+        if (writesAhead)
+            fetchAhead (run.lineData[k] + run.writeIndex + o + streamAhead);
+    }
+    if (o + V::width == run.n)
+    {
+#pragma GCC unroll 16
+        for (int k = 0; k < TankRun::numLines; ++k)
+            run.lastWritten[k] = V::last (x[k]);
+    }
 
     auto sum = V::load (run.lineReads + 1 + o);
 #pragma GCC unroll 16
@@ -221,6 +249,91 @@ void mixTankLines (const TankRun& shared, const float* feedbackInputs)
         mixTankChunk<V> (run, feedbackInputs, o);
     for (; o < run.n; ++o)
         mixTankChunk<Lanes1> (run, feedbackInputs, o);
+}
+
+// Lanes over lines, a block of V::width samples at a time: the block is
+// transposed in, run through the filters sample after sample and transposed
+// back. A short last block goes through a padded copy.
+template <class V>
+void dampLineGroup (const TankDamping& run, int group, int r0, int count, typename V::F& highpass, typename V::F& lowpass)
+{
+    constexpr int w = V::width;
+    const int firstLine = group * w;
+    typename V::F rows[w];
+    alignas (64) float padded[w][w];
+    const bool whole = count == w;
+    for (int j = 0; j < w; ++j)
+    {
+        const float* in = run.inputs + (firstLine + j) * run.stride + r0;
+        if (whole)
+            rows[j] = V::load (in);
+        else
+        {
+            for (int s = 0; s < w; ++s)
+                padded[j][s] = s < count ? in[s] : 0.0f;
+            rows[j] = V::load (padded[j]);
+        }
+    }
+    V::transpose (rows);
+
+    // The states in locals: through the references they would go to memory at every step.
+    auto hp = highpass, lp = lowpass;
+    auto step = [&hp, &lp] (typename V::F& x, typename V::F hc, typename V::F lc)
+    {
+        hp = V::add (hp, V::mul (V::sub (x, hp), hc));
+        lp = V::add (lp, V::mul (V::sub (V::sub (x, hp), lp), lc));
+        x = lp;
+    };
+    if (run.steady)
+    {
+        const auto hc = V::set (run.highpassCoefficients[0]), lc = V::set (run.lowpassCoefficients[0]);
+        for (int s = 0; s < count; ++s)
+            step (rows[s], hc, lc);
+    }
+    else
+        for (int s = 0; s < count; ++s)
+            if (run.damping[r0 + s] != 0.0f)
+                step (rows[s], V::set (run.highpassCoefficients[r0 + s]), V::set (run.lowpassCoefficients[r0 + s]));
+    highpass = hp;
+    lowpass = lp;
+
+    V::transpose (rows);
+    for (int j = 0; j < w; ++j)
+    {
+        float* out = run.outputs + (firstLine + j) * run.stride + r0;
+        if (whole)
+            V::store (out, rows[j]);
+        else
+        {
+            V::store (padded[j], rows[j]);
+            for (int s = 0; s < count; ++s)
+                out[s] = padded[j][s];
+        }
+    }
+}
+
+template <class V>
+void dampTankLines (const TankDamping& shared)
+{
+    constexpr int groups = TankDamping::numLines / V::width;
+    const TankDamping run = shared;
+    typename V::F highpass[groups], lowpass[groups];
+    for (int g = 0; g < groups; ++g)
+    {
+        highpass[g] = V::load (run.highpassState + g * V::width);
+        lowpass[g] = V::load (run.lowpassState + g * V::width);
+    }
+    for (int r0 = 0; r0 < run.n; r0 += V::width)
+    {
+        const int count = std::min (V::width, run.n - r0);
+        for (int g = 0; g < groups; ++g)
+            dampLineGroup<V> (run, g, r0, count, highpass[g], lowpass[g]);
+    }
+    for (int g = 0; g < groups; ++g)
+    {
+        V::store (run.highpassState + g * V::width, highpass[g]);
+        V::store (run.lowpassState + g * V::width, lowpass[g]);
+    }
 }
 
 // Reads of the chunk first, then its writes: the feedback term of each sample
@@ -449,4 +562,4 @@ void weighTaps (const float* phases, float* weights, int n)
 } // namespace
 
 #define NIMBREL_KERNEL_TABLE(name, Lanes) \
-    { name, Lanes::width, &readTankLines<Lanes>, &mixTankLines<Lanes>, &runAllpass<Lanes>, &runAllpassPair<Lanes>, &runAllpassChain<Lanes>, &readSineTable<Lanes>, &weighTaps<Lanes>, &fillStageTimes<Lanes> }
+    { name, Lanes::width, &readTankLines<Lanes>, &mixTankLines<Lanes>, &dampTankLines<Lanes>, &runAllpass<Lanes>, &runAllpassPair<Lanes>, &runAllpassChain<Lanes>, &readSineTable<Lanes>, &weighTaps<Lanes>, &fillStageTimes<Lanes> }

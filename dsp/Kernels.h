@@ -34,6 +34,30 @@ struct TankRun
     // k * stride holds its read of the sample before the run.
     float* lineReads;
     int stride;
+    // What mixTankLines wrote to each line for the run's last sample, handed
+    // over in registers: read back from the lines it would wait for the stores.
+    float* lastWritten;
+};
+
+// The damping filters of a run's feedback inputs, sample by sample. A sample
+// whose damping is 0 passes its inputs and leaves the filter states alone.
+struct TankDamping
+{
+    static constexpr int numLines = TankRun::numLines;
+
+    // Entry k * stride + r: line k's input of sample r, and its damped value.
+    const float* inputs;
+    float* outputs;
+    int stride;
+    int n;
+    const float* damping;
+    // Per sample, as the cached coefficients stand at that sample.
+    const float* highpassCoefficients;
+    const float* lowpassCoefficients;
+    float* highpassState;
+    float* lowpassState;
+    // Every sample has the same damping, not 0: only the first coefficients are given.
+    bool steady;
 };
 
 // One diffuser stage over a block; the kernel advances writeIndex and lastOut.
@@ -62,6 +86,7 @@ struct KernelTable
     // Mixes the run's feedback inputs (stride as lineReads, entry k * stride + r
     // for sample r), writes the lines and the tank output.
     void (*mixTankLines) (const TankRun& run, const float* feedbackInputs);
+    void (*dampTankLines) (const TankDamping& run);
     // Runs samples [begin, end) of a stage as far as that is safe; returns where it stopped.
     int (*runAllpass) (AllpassRun& run, int begin, int end);
     // The same for two stages of one shape, write position, delays and gain, side by side.
@@ -83,11 +108,13 @@ struct KernelTable
 enum class KernelSet
 {
     baseline,
-    avx2
+    avx2,
+    avx512
 };
 
-// The table in use: AVX2 where the processor and the system support it, else baseline SSE2.
+// The table in use: the widest set that the processor and the system support.
 const KernelTable& kernels();
+KernelSet bestKernelSet();
 
 // For tests: switch the table; returns false (and changes nothing) when unsupported.
 bool selectKernels (KernelSet set);

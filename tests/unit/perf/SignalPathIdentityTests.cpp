@@ -53,7 +53,6 @@ struct Scenario
     const char* name;
     Set in, out;
     double rate;
-    KernelSet kernels;
     double seconds;
 };
 
@@ -134,24 +133,19 @@ void expectSameOutput (const Scenario& s)
 TEST (SignalPathIdentity, EveryLayoutRateAndBlockSizeGivesThePlainPathsSamples)
 {
     const Scenario scenarios[] = {
-        { "stereo 48 kHz", Set::stereo(), Set::stereo(), 48000.0, KernelSet::avx2, 3.0 },
-        { "stereo 48 kHz, baseline kernels", Set::stereo(), Set::stereo(), 48000.0, KernelSet::baseline, 3.0 },
-        { "mono 44.1 kHz", Set::mono(), Set::mono(), 44100.0, KernelSet::avx2, 3.0 },
-        { "mono to stereo 96 kHz", Set::mono(), Set::stereo(), 96000.0, KernelSet::baseline, 2.0 },
+        { "stereo 48 kHz", Set::stereo(), Set::stereo(), 48000.0, 3.0 },
+        { "mono 44.1 kHz", Set::mono(), Set::mono(), 44100.0, 3.0 },
+        { "mono to stereo 96 kHz", Set::mono(), Set::stereo(), 96000.0, 2.0 },
         // Lines short enough that some runs must go sample by sample.
-        { "stereo 8 kHz", Set::stereo(), Set::stereo(), 8000.0, KernelSet::avx2, 4.0 },
+        { "stereo 8 kHz", Set::stereo(), Set::stereo(), 8000.0, 4.0 },
     };
 
     for (const auto& scenario : scenarios)
     {
-        KernelChoice choice (scenario.kernels);
-        if (! choice.supported)
-        {
-            std::cout << "[ SKIPPED  ] " << scenario.name << ": this processor lacks AVX2\n";
-            continue;
-        }
-        SCOPED_TRACE (scenario.name);
-        expectSameOutput (scenario);
+        forEachKernelSet ([&scenario] {
+            SCOPED_TRACE (testing::Message() << scenario.name << ", " << kernels().name << " kernels");
+            expectSameOutput (scenario);
+        });
         if (HasFatalFailure())
             return;
     }
