@@ -146,17 +146,19 @@ bool FdnTank::dampRunReads (const float* damping, int count)
         return false;
 
     // The coefficients depend on the damping alone, so they are known before the filters run.
+    // On the stack: the memory of an instance stays as it was.
+    float highpassCoefficients[maxRunLength], lowpassCoefficients[maxRunLength];
     const int distinct = steady ? 1 : count;
     for (int r = 0; r < distinct; ++r)
     {
         const float d = damping[r];
         if (d != 0.0f && d != lastDamping)
             updateDampingCoefficients (d);
-        runHighpassCoefficients[r] = highpassCoefficient;
-        runLowpassCoefficients[r] = lowpassCoefficient;
+        highpassCoefficients[r] = highpassCoefficient;
+        lowpassCoefficients[r] = lowpassCoefficient;
     }
 
-    const TankDamping run { runReads, runFeedback, runStride, count, damping, runHighpassCoefficients, runLowpassCoefficients,
+    const TankDamping run { runReads, runFeedback, runStride, count, damping, highpassCoefficients, lowpassCoefficients,
                             highpassState, lowpassState, steady };
     kernels().dampTankLines (run);
     return true;

@@ -28,8 +28,6 @@ struct FdnTank
     int runLength = maxRunLength;
     float runReads[numLines * runStride];
     float runFeedback[numLines * runStride];
-    float runHighpassCoefficients[maxRunLength];
-    float runLowpassCoefficients[maxRunLength];
 
     bool isPrepared() const;
 
