@@ -134,34 +134,30 @@ void FdnTank::processSamples (const Signals& x, int begin, int end)
     }
 }
 
-// The damping of a run's feedback inputs into runFeedback, sample by sample
-// as in processSamples; false when the run has no damping at all.
-bool FdnTank::dampRunReads (const float* damping, int count)
+// How a run's damping goes: not at all, with one pair of coefficients, or
+// with coefficients that may change from sample to sample.
+FdnTank::RunDamping FdnTank::runDamping (const float* damping, int count) const
 {
     const float first = damping[0];
-    const bool steady = std::all_of (damping, damping + count, [first] (float d) { return d == first; });
-    if (steady && first == 0.0f)
-        return false;
-    if (! steady && std::all_of (damping, damping + count, [] (float d) { return d == 0.0f; }))
-        return false;
+    if (std::all_of (damping, damping + count, [first] (float d) { return d == first; }))
+        return first == 0.0f ? RunDamping::none : RunDamping::steady;
+    if (std::all_of (damping, damping + count, [] (float d) { return d == 0.0f; }))
+        return RunDamping::none;
+    return RunDamping::varying;
+}
 
-    // The coefficients depend on the damping alone, so they are known before the filters run.
-    // On the stack: the memory of an instance stays as it was.
-    float highpassCoefficients[maxRunLength], lowpassCoefficients[maxRunLength];
-    const int distinct = steady ? 1 : count;
+// The coefficients depend on the damping alone, so they are known before the
+// filters run: per sample, or only the first for a steady run.
+void FdnTank::fillRunCoefficients (const float* damping, int distinct, float* highpass, float* lowpass)
+{
     for (int r = 0; r < distinct; ++r)
     {
         const float d = damping[r];
         if (d != 0.0f && d != lastDamping)
             updateDampingCoefficients (d);
-        highpassCoefficients[r] = highpassCoefficient;
-        lowpassCoefficients[r] = lowpassCoefficient;
+        highpass[r] = highpassCoefficient;
+        lowpass[r] = lowpassCoefficient;
     }
-
-    const TankDamping run { runReads, runFeedback, runStride, count, damping, highpassCoefficients, lowpassCoefficients,
-                            highpassState, lowpassState, steady };
-    kernels().dampTankLines (run);
-    return true;
 }
 
 // Reads of the whole run, then damping, mixing and writes; false (with the
@@ -192,12 +188,26 @@ bool FdnTank::processRun (const Signals& x, int start, int count)
     for (int k = 0; k < numLines; ++k)
         runReads[k * runStride] = feedbackInputs[k];
 
+    // On the stack: the memory of an instance stays as it was.
+    float highpassCoefficients[maxRunLength], lowpassCoefficients[maxRunLength];
+    const float* damping = x.damping + start;
+    const RunDamping kind = runDamping (damping, count);
+    const bool steady = kind == RunDamping::steady;
+    if (kind != RunDamping::none)
+        fillRunCoefficients (damping, steady ? 1 : count, highpassCoefficients, lowpassCoefficients);
+    const TankDamping dampingRun { runReads, runFeedback, runStride, count, damping, highpassCoefficients,
+                                   lowpassCoefficients, highpassState, lowpassState, steady };
+
+    // A steady run is damped by the read kernel, between its reads.
     const KernelTable& kernel = kernels();
+    const bool dampedWithReads = steady && count % kernel.width == 0;
+    run.damping = dampedWithReads ? &dampingRun : nullptr;
     if (! kernel.readTankLines (run))
         return false;
 
-    const bool damped = dampRunReads (x.damping + start, count);
-    kernel.mixTankLines (run, damped ? runFeedback : runReads);
+    if (kind != RunDamping::none && ! dampedWithReads)
+        kernel.dampTankLines (dampingRun);
+    kernel.mixTankLines (run, kind == RunDamping::none ? runReads : runFeedback);
 
     const std::int32_t last = run.writeIndex + count - 1;
     const std::int32_t next = last + 1 == run.length ? 0 : last + 1;

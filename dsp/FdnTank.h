@@ -54,7 +54,14 @@ private:
     bool linesMoveTogether() const;
     void processSamples (const Signals& x, int begin, int end);
     bool processRun (const Signals& x, int start, int count);
-    bool dampRunReads (const float* damping, int count);
+    enum class RunDamping
+    {
+        none,
+        steady,
+        varying
+    };
+    RunDamping runDamping (const float* damping, int count) const;
+    void fillRunCoefficients (const float* damping, int distinct, float* highpass, float* lowpass);
     void setLineTimes (float size, float offset);
 };
 

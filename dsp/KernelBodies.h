@@ -148,8 +148,10 @@ typename V::F slotsFrom (std::int32_t firstSlot)
     return V::toFloat (V::iadd (V::iset (firstSlot), V::iota()));
 }
 
-template <class V>
-bool readTankChunk (const TankRun& run, const LineShape& line, int o)
+// afterLine (k) runs once each line's read is stored: work that does not
+// depend on the reads of this chunk can be woven in there.
+template <class V, class AfterLine>
+__attribute__ ((always_inline)) inline bool readTankChunk (const TankRun& run, const LineShape& line, int o, AfterLine afterLine)
 {
     const auto s = V::add (V::mul (V::load (run.size + o), V::set (10.0f)), V::set (3.0f));
     const auto offset = V::load (run.offset + o);
@@ -167,7 +169,108 @@ bool readTankChunk (const TankRun& run, const LineShape& line, int o)
         if (! readCubic<V> (run.lineData[k], line, run.writeIndex, o, slots, t, y))
             return false;
         V::store (run.lineReads + k * run.stride + 1 + o, y);
+        afterLine (k);
     }
+    return true;
+}
+
+// The damping filters of a run whose coefficients hold still, lanes over
+// lines, one block of V::width samples at a time: a block is transposed in,
+// filtered sample after sample and transposed back.
+template <class V>
+struct SteadyDamping
+{
+    static constexpr int w = V::width;
+    static constexpr int groups = TankDamping::numLines / w;
+    static constexpr int steps = groups * w;
+
+    const TankDamping& run;
+    const typename V::F highpassCoefficient, lowpassCoefficient;
+    typename V::F highpass[groups], lowpass[groups];
+    typename V::F rows[groups][w];
+
+    explicit SteadyDamping (const TankDamping& damping)
+        : run (damping), highpassCoefficient (V::set (damping.highpassCoefficients[0])),
+          lowpassCoefficient (V::set (damping.lowpassCoefficients[0]))
+    {
+        for (int g = 0; g < groups; ++g)
+        {
+            highpass[g] = V::load (run.highpassState + g * w);
+            lowpass[g] = V::load (run.lowpassState + g * w);
+        }
+    }
+
+    void load (int r0)
+    {
+        for (int g = 0; g < groups; ++g)
+        {
+            for (int j = 0; j < w; ++j)
+                rows[g][j] = V::load (run.inputs + (g * w + j) * run.stride + r0);
+            V::transpose (rows[g]);
+        }
+    }
+
+    // Step k of a block's groups x w: the groups take turns, so that their chains interleave.
+    __attribute__ ((always_inline)) void step (int k)
+    {
+        const int g = k % groups, s = k / groups;
+        auto& hp = highpass[g];
+        auto& lp = lowpass[g];
+        auto& x = rows[g][s];
+        hp = V::add (hp, V::mul (V::sub (x, hp), highpassCoefficient));
+        lp = V::add (lp, V::mul (V::sub (V::sub (x, hp), lp), lowpassCoefficient));
+        x = lp;
+    }
+
+    void store (int r0)
+    {
+        for (int g = 0; g < groups; ++g)
+        {
+            V::transpose (rows[g]);
+            for (int j = 0; j < w; ++j)
+                V::store (run.outputs + (g * w + j) * run.stride + r0, rows[g][j]);
+        }
+    }
+
+    void keepStates()
+    {
+        for (int g = 0; g < groups; ++g)
+        {
+            V::store (run.highpassState + g * w, highpass[g]);
+            V::store (run.lowpassState + g * w, lowpass[g]);
+        }
+    }
+};
+
+// Each block of feedback inputs is damped while the next chunk is read: the
+// filters are one long chain of dependent steps, which alone would leave the
+// processor waiting, and the reads give it independent work beside them.
+template <class V>
+bool readAndDampTankLines (const TankRun& run, const LineShape& line)
+{
+    SteadyDamping<V> damping (*run.damping);
+    auto nothing = [] (int) {};
+    auto dampStep = [&damping] (int k)
+    {
+        if (k < SteadyDamping<V>::steps)
+            damping.step (k);
+    };
+    static_assert (SteadyDamping<V>::steps == TankRun::numLines, "one damping step per line read");
+
+    if (! readTankChunk<V> (run, line, 0, nothing))
+        return false;
+    for (int o = V::width; o < run.n; o += V::width)
+    {
+        damping.load (o - V::width);
+        if (! readTankChunk<V> (run, line, o, dampStep))
+            return false;
+        damping.store (o - V::width);
+    }
+    damping.load (run.n - V::width);
+    for (int k = 0; k < SteadyDamping<V>::steps; ++k)
+        damping.step (k);
+    damping.store (run.n - V::width);
+    damping.keepStates();
     return true;
 }
 
@@ -176,12 +279,16 @@ bool readTankLines (const TankRun& shared)
 {
     const TankRun run = shared;
     const LineShape line (run.sampleRate, run.maxSamples, run.length);
+    if (run.damping != nullptr)
+        return readAndDampTankLines<V> (run, line);
+
+    auto nothing = [] (int) {};
     int o = 0;
     for (; o + V::width <= run.n; o += V::width)
-        if (! readTankChunk<V> (run, line, o))
+        if (! readTankChunk<V> (run, line, o, nothing))
             return false;
     for (; o < run.n; ++o)
-        if (! readTankChunk<Lanes1> (run, line, o))
+        if (! readTankChunk<Lanes1> (run, line, o, nothing))
             return false;
     return true;
 }

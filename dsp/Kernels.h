@@ -6,6 +6,8 @@
 // instruction set. The objects keep their state; a kernel gets a plain view
 // of it and does, lane by lane, exactly the arithmetic of the per-sample code.
 
+struct TankDamping;
+
 // A run of samples of one tank, all sixteen lines sharing one write position.
 // No read of the run may touch a slot that the run writes before that read;
 // readTankLines reports a run where that could happen, and the tank then
@@ -37,6 +39,9 @@ struct TankRun
     // What mixTankLines wrote to each line for the run's last sample, handed
     // over in registers: read back from the lines it would wait for the stores.
     float* lastWritten;
+    // When given (steady coefficients, n a multiple of the kernel width), the
+    // reads are damped into its outputs as they are made.
+    const TankDamping* damping;
 };
 
 // The damping filters of a run's feedback inputs, sample by sample. A sample
@@ -81,7 +86,8 @@ struct KernelTable
     // Lane width of the widest vectors; runs work best in multiples of it.
     int width;
 
-    // Fills lineReads; false if the run must be done sample by sample.
+    // Fills lineReads (and damps them, if the run says so); false if the run
+    // must be done sample by sample, with no filter state changed.
     bool (*readTankLines) (const TankRun& run);
     // Mixes the run's feedback inputs (stride as lineReads, entry k * stride + r
     // for sample r), writes the lines and the tank output.
