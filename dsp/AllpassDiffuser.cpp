@@ -62,14 +62,10 @@ void AllpassDiffuser::process (const float* inL, const float* inR, const float* 
 
     kernels().fillStageTimes (baseTimes, numStages, size, stageTimes, n);
 
-    // The two chains are independent: stage by stage, side by side.
-    if (inR != nullptr && outR != nullptr)
-    {
-        ModulatedAllpass::processPair (leftStages[0], rightStages[0], inL, inR, stageTimes[0], g, outL, outR, n);
-        for (int k = 1; k < numStages; ++k)
-            ModulatedAllpass::processPair (leftStages[k], rightStages[k], outL, outR, stageTimes[k], g, outL, outR, n);
-        return;
-    }
-
-    ModulatedAllpass::processChain (leftStages, numStages, inL, stageTimes, g, outL, n);
+    // The two chains are independent: side by side, chunk by chunk through all stages.
+    ModulatedAllpass* const chains[] = { leftStages, rightStages };
+    const float* const in[] = { inL, inR };
+    float* const out[] = { outL, outR };
+    const int numChains = inR != nullptr && outR != nullptr ? 2 : 1;
+    ModulatedAllpass::processChains (chains, numChains, numStages, in, stageTimes, g, out, n);
 }

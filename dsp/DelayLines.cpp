@@ -109,25 +109,6 @@ void ModulatedAllpass::process (const float* in, const float* delaySeconds, floa
     processEach (stage, &in, delaySeconds, g, &out, 1, n);
 }
 
-void ModulatedAllpass::processPair (ModulatedAllpass& first, ModulatedAllpass& second, const float* inFirst,
-                                    const float* inSecond, const float* delaySeconds, float g, float* outFirst,
-                                    float* outSecond, int n)
-{
-    const bool sameShape = first.data != nullptr && second.data != nullptr && first.length == second.length
-                           && first.maxSamples == second.maxSamples && first.sampleRate == second.sampleRate
-                           && first.writeIndex == second.writeIndex;
-    if (! sameShape)
-    {
-        first.process (inFirst, delaySeconds, g, outFirst, n);
-        second.process (inSecond, delaySeconds, g, outSecond, n);
-        return;
-    }
-    ModulatedAllpass* const stages[] = { &first, &second };
-    const float* const in[] = { inFirst, inSecond };
-    float* const out[] = { outFirst, outSecond };
-    processEach (stages, in, delaySeconds, g, out, 2, n);
-}
-
 void ModulatedAllpass::processEach (ModulatedAllpass* const* stages, const float* const* in, const float* delaySeconds,
                                     float g, float* const* out, int count, int n)
 {
@@ -141,7 +122,7 @@ void ModulatedAllpass::processEach (ModulatedAllpass* const* stages, const float
 
     for (int k = 0; k < n;)
     {
-        k = count == 2 ? kernel.runAllpassPair (runs, k, n) : kernel.runAllpass (runs[0], k, n);
+        k = kernel.runAllpass (runs[0], k, n);
         if (k == n)
             break;
 
@@ -166,53 +147,62 @@ void ModulatedAllpass::processEach (ModulatedAllpass* const* stages, const float
     }
 }
 
-void ModulatedAllpass::processChain (ModulatedAllpass* stages, int numStages, const float* in, const float* const* delaySeconds,
-                                     float g, float* out, int n)
+void ModulatedAllpass::processChains (ModulatedAllpass* const* chains, int numChains, int numStages, const float* const* in,
+                                      const float* const* delaySeconds, float g, float* const* out, int n)
 {
-    constexpr int maxStages = 8;
-    bool sameShape = numStages >= 1 && numStages <= maxStages;
-    for (int k = 0; k < numStages && sameShape; ++k)
-        sameShape = stages[k].data != nullptr && stages[k].length == stages[0].length
-                    && stages[k].maxSamples == stages[0].maxSamples && stages[k].sampleRate == stages[0].sampleRate
-                    && stages[k].writeIndex == stages[0].writeIndex;
+    constexpr int maxChains = 2, maxStages = 8;
+    bool sameShape = numChains >= 1 && numChains <= maxChains && numStages >= 1 && numStages <= maxStages;
+    const ModulatedAllpass& first = chains[0][0];
+    for (int c = 0; c < numChains && sameShape; ++c)
+        for (int k = 0; k < numStages && sameShape; ++k)
+        {
+            const ModulatedAllpass& s = chains[c][k];
+            sameShape = s.data != nullptr && s.length == first.length && s.maxSamples == first.maxSamples
+                        && s.sampleRate == first.sampleRate && s.writeIndex == first.writeIndex;
+        }
     if (! sameShape)
     {
-        for (int k = 0; k < numStages; ++k)
-            stages[k].process (k == 0 ? in : out, delaySeconds[k], g, out, n);
+        for (int c = 0; c < numChains; ++c)
+            for (int k = 0; k < numStages; ++k)
+                chains[c][k].process (k == 0 ? in[c] : out[c], delaySeconds[k], g, out[c], n);
         return;
     }
 
     const KernelTable& kernel = kernels();
-    AllpassRun runs[maxStages];
+    AllpassRun runs[maxChains * maxStages];
     auto takeStages = [&]
     {
-        for (int k = 0; k < numStages; ++k)
-        {
-            ModulatedAllpass& s = stages[k];
-            runs[k] = { s.data, s.length, s.maxSamples, s.sampleRate, s.writeIndex, s.lastOut, k == 0 ? in : out, delaySeconds[k], g, out };
-        }
+        for (int c = 0; c < numChains; ++c)
+            for (int k = 0; k < numStages; ++k)
+            {
+                ModulatedAllpass& s = chains[c][k];
+                runs[c * numStages + k] = { s.data, s.length, s.maxSamples, s.sampleRate, s.writeIndex, s.lastOut,
+                                            k == 0 ? in[c] : out[c], delaySeconds[k], g, out[c] };
+            }
     };
     auto giveStages = [&]
     {
-        for (int k = 0; k < numStages; ++k)
-        {
-            stages[k].writeIndex = runs[k].writeIndex;
-            stages[k].lastOut = runs[k].lastOut;
-        }
+        for (int c = 0; c < numChains; ++c)
+            for (int k = 0; k < numStages; ++k)
+            {
+                chains[c][k].writeIndex = runs[c * numStages + k].writeIndex;
+                chains[c][k].lastOut = runs[c * numStages + k].lastOut;
+            }
     };
 
     takeStages();
     for (int i = 0; i < n;)
     {
-        i = kernel.runAllpassChain (runs, numStages, i, n);
+        i = kernel.runAllpassChains (runs, numChains, numStages, i, n);
         if (i == n)
             break;
 
         // A delay too short to read ahead of the writes: one chunk stage by stage, sample by sample.
         giveStages();
         const int end = std::min (n, i + kernel.width);
-        for (int k = 0; k < numStages; ++k)
-            stages[k].processSamples (k == 0 ? in : out, delaySeconds[k], g, out, i, end);
+        for (int c = 0; c < numChains; ++c)
+            for (int k = 0; k < numStages; ++k)
+                chains[c][k].processSamples (k == 0 ? in[c] : out[c], delaySeconds[k], g, out[c], i, end);
         takeStages();
         i = end;
     }

@@ -57,15 +57,12 @@ struct ModulatedAllpass : CircularLine
     void prepare (float newSampleRate);
     void reset();
     void process (const float* in, const float* delaySeconds, float g, float* out, int n);
-    // process on both with the same delays and gain: the same samples as two process calls.
-    static void processPair (ModulatedAllpass& first, ModulatedAllpass& second, const float* inFirst, const float* inSecond,
-                             const float* delaySeconds, float g, float* outFirst, float* outSecond, int n);
-
-    // The stages one after another on in, the result in out (the stages
-    // between working in out as well): the same samples as a process call
-    // for each stage in turn.
-    static void processChain (ModulatedAllpass* stages, int numStages, const float* in, const float* const* delaySeconds, float g,
-                              float* out, int n);
+    // Each chain's stages one after another on its in, the result in its out
+    // (the stages between working in out as well): the same samples as a
+    // process call for each stage in turn. Stage k of every chain delays by
+    // delaySeconds[k]; one or two chains.
+    static void processChains (ModulatedAllpass* const* chains, int numChains, int numStages, const float* const* in,
+                               const float* const* delaySeconds, float g, float* const* out, int n);
 
 private:
     static void processEach (ModulatedAllpass* const* stages, const float* const* in, const float* delaySeconds, float g,

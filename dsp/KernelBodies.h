@@ -508,31 +508,45 @@ int runAllpassEach (AllpassRun* shared, int begin, int end)
     return r;
 }
 
-// A whole chain of stages of one shape at one write position, chunk by chunk:
+// Whole chains of stages of one shape at one write position, chunk by chunk:
 // the reads of every stage first (they see only older samples), then each
 // stage's writes and output in turn, the chunk passed from stage to stage in
-// registers. Only the last stage's output is stored.
-template <class V>
+// registers. Only the last stage's output is stored. With two chains (the
+// diffuser's channels, whose stage k shares its delays) the reads share the
+// position arithmetic and the chains' dependent steps interleave.
+constexpr int maxChainStages = 8;
+
+template <class V, int chains>
 bool allpassChainChunk (const AllpassRun* runs, int numStages, const LineShape& line, std::int32_t& writeIndex,
                         float* lastOut, int r)
 {
-    constexpr int maxStages = 8;
-    typename V::F y[maxStages];
+    typename V::F y[maxChainStages][chains];
     const auto slots = slotsFrom<V> (writeIndex);
     for (int k = 0; k < numStages; ++k)
-        if (! readCubic<V> (runs[k].data, line, writeIndex, 0, slots, V::load (runs[k].delaySeconds + r), y[k]))
-            return false;
-
-    auto x = V::load (runs[0].in + r);
-    for (int k = 0; k < numStages; ++k)
     {
-        const auto g = V::set (runs[k].g);
-        const auto w = V::sub (x, V::mul (g, V::shiftIn (y[k], lastOut[k])));
-        V::store (runs[k].data + writeIndex, w);
-        x = V::add (V::mul (g, w), y[k]);
-        lastOut[k] = V::last (y[k]);
+        const float* data[chains];
+        for (int c = 0; c < chains; ++c)
+            data[c] = runs[c * numStages + k].data;
+        if (! readCubicEach<V, chains> (data, line, writeIndex, 0, slots, V::load (runs[k].delaySeconds + r), y[k]))
+            return false;
     }
-    V::store (runs[numStages - 1].out + r, x);
+
+    typename V::F x[chains];
+    for (int c = 0; c < chains; ++c)
+        x[c] = V::load (runs[c * numStages].in + r);
+    for (int k = 0; k < numStages; ++k)
+        for (int c = 0; c < chains; ++c)
+        {
+            const AllpassRun& stage = runs[c * numStages + k];
+            float& last = lastOut[c * numStages + k];
+            const auto g = V::set (stage.g);
+            const auto w = V::sub (x[c], V::mul (g, V::shiftIn (y[k][c], last)));
+            V::store (stage.data + writeIndex, w);
+            x[c] = V::add (V::mul (g, w), y[k][c]);
+            last = V::last (y[k][c]);
+        }
+    for (int c = 0; c < chains; ++c)
+        V::store (runs[c * numStages + numStages - 1].out + r, x[c]);
 
     writeIndex += V::width;
     if (writeIndex == line.length)
@@ -540,16 +554,14 @@ bool allpassChainChunk (const AllpassRun* runs, int numStages, const LineShape& 
     return true;
 }
 
-template <class V>
-int runAllpassChain (AllpassRun* shared, int numStages, int begin, int end)
+template <class V, int chains>
+int runAllpassChainsOf (AllpassRun* shared, int numStages, int begin, int end)
 {
-    constexpr int maxStages = 8;
-    if (numStages < 1 || numStages > maxStages)
-        return begin;
-
-    AllpassRun runs[maxStages];
-    float lastOut[maxStages];
-    for (int k = 0; k < numStages; ++k)
+    constexpr int maxRuns = maxChainStages * chains;
+    const int numRuns = numStages * chains;
+    AllpassRun runs[maxRuns];
+    float lastOut[maxRuns];
+    for (int k = 0; k < numRuns; ++k)
     {
         runs[k] = shared[k];
         lastOut[k] = runs[k].lastOut;
@@ -562,18 +574,18 @@ int runAllpassChain (AllpassRun* shared, int numStages, int begin, int end)
     {
         if (end - r >= V::width && line.length - writeIndex >= V::width)
         {
-            if (! allpassChainChunk<V> (runs, numStages, line, writeIndex, lastOut, r))
+            if (! allpassChainChunk<V, chains> (runs, numStages, line, writeIndex, lastOut, r))
                 break;
             r += V::width;
         }
         else
         {
-            if (! allpassChainChunk<Lanes1> (runs, numStages, line, writeIndex, lastOut, r))
+            if (! allpassChainChunk<Lanes1, chains> (runs, numStages, line, writeIndex, lastOut, r))
                 break;
             r += 1;
         }
     }
-    for (int k = 0; k < numStages; ++k)
+    for (int k = 0; k < numRuns; ++k)
     {
         shared[k].writeIndex = writeIndex;
         shared[k].lastOut = lastOut[k];
@@ -582,15 +594,19 @@ int runAllpassChain (AllpassRun* shared, int numStages, int begin, int end)
 }
 
 template <class V>
-int runAllpass (AllpassRun& run, int begin, int end)
+int runAllpassChains (AllpassRun* runs, int numChains, int numStages, int begin, int end)
 {
-    return runAllpassEach<V, 1> (&run, begin, end);
+    if (numStages < 1 || numStages > maxChainStages)
+        return begin;
+    if (numChains == 2)
+        return runAllpassChainsOf<V, 2> (runs, numStages, begin, end);
+    return numChains == 1 ? runAllpassChainsOf<V, 1> (runs, numStages, begin, end) : begin;
 }
 
 template <class V>
-int runAllpassPair (AllpassRun* runs, int begin, int end)
+int runAllpass (AllpassRun& run, int begin, int end)
 {
-    return runAllpassEach<V, 2> (runs, begin, end);
+    return runAllpassEach<V, 1> (&run, begin, end);
 }
 
 constexpr std::int32_t sineTableSize = 2048;
@@ -669,4 +685,4 @@ void weighTaps (const float* phases, float* weights, int n)
 } // namespace
 
 #define NIMBREL_KERNEL_TABLE(name, Lanes) \
-    { name, Lanes::width, &readTankLines<Lanes>, &mixTankLines<Lanes>, &dampTankLines<Lanes>, &runAllpass<Lanes>, &runAllpassPair<Lanes>, &runAllpassChain<Lanes>, &readSineTable<Lanes>, &weighTaps<Lanes>, &fillStageTimes<Lanes> }
+    { name, Lanes::width, &readTankLines<Lanes>, &mixTankLines<Lanes>, &dampTankLines<Lanes>, &runAllpass<Lanes>, &runAllpassChains<Lanes>, &readSineTable<Lanes>, &weighTaps<Lanes>, &fillStageTimes<Lanes> }

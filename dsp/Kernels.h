@@ -95,12 +95,12 @@ struct KernelTable
     void (*dampTankLines) (const TankDamping& run);
     // Runs samples [begin, end) of a stage as far as that is safe; returns where it stopped.
     int (*runAllpass) (AllpassRun& run, int begin, int end);
-    // The same for two stages of one shape, write position, delays and gain, side by side.
-    int (*runAllpassPair) (AllpassRun* runs, int begin, int end);
-    // A chain of up to eight stages of one shape at one write position, runs[0]
-    // reading in and the last one writing out (the stages between keep their
-    // output to themselves).
-    int (*runAllpassChain) (AllpassRun* runs, int numStages, int begin, int end);
+    // One or two chains of up to eight stages each, all of one shape at one
+    // write position, runs[c * numStages + k] stage k of chain c; a chain's
+    // first stage reads its in and its last one writes its out (the stages
+    // between keep their output to themselves). Stage k of both chains has the
+    // same delays and gain.
+    int (*runAllpassChains) (AllpassRun* runs, int numChains, int numStages, int begin, int end);
     // The oscillator's table read for each phase (before its advance), in place
     // allowed; with depth, each value times (depth * depthScale).
     void (*readSineTable) (const float* sine, float indexScale, const float* phases, float phaseOffset, const float* depth,
