@@ -90,6 +90,27 @@ __attribute__ ((noinline)) bool readCubicMoving (const float* data, const LineSh
     return true;
 }
 
+// The cubic read of lanes whose positions are i0, i0 + 1, ... with one
+// fraction f, where that is safe: i0 in [1, runStart - width - 2] reads behind
+// the run, in [runStart + o + 2, length - width - 2] ahead of its writes; both
+// keep the window inside the buffer.
+template <class V, int count>
+__attribute__ ((always_inline)) inline bool readConsecutive (const float* const* data, const LineShape& line, std::int32_t runStart,
+                                                             int o, std::int32_t i0, typename V::F f, typename V::F* y)
+{
+    const bool behind = i0 >= 1 && i0 <= runStart - V::width - 2;
+    const bool ahead = i0 >= runStart + o + 2 && i0 <= line.length - V::width - 2;
+    if (! behind && ! ahead)
+        return false;
+    if (i0 + streamAhead < line.length)
+        for (int c = 0; c < count; ++c)
+            fetchAhead (data[c] + i0 + streamAhead);
+    for (int c = 0; c < count; ++c)
+        y[c] = catmullRom<V> (V::load (data[c] + i0 - 1), V::load (data[c] + i0), V::load (data[c] + i0 + 1),
+                              V::load (data[c] + i0 + 2), f);
+    return true;
+}
+
 // Cubic read of one line for the lanes' samples o, o + 1, ... of a run whose
 // first sample writes slot runStart (the run does not reach past the buffer's
 // end); slots holds those samples' write slots as floats. False when a lane
@@ -113,20 +134,8 @@ __attribute__ ((always_inline)) inline bool readCubicEach (const float* const* d
     const auto f = V::sub (p, V::toFloat (i));
     const std::int32_t i0 = V::first (i);
 
-    // i0 in [1, runStart - width - 2] reads behind the run, in [runStart + o + 2,
-    // length - width - 2] ahead of its writes; both keep the window inside the buffer.
-    const bool behind = i0 >= 1 && i0 <= runStart - V::width - 2;
-    const bool ahead = i0 >= runStart + o + 2 && i0 <= line.length - V::width - 2;
-    if ((behind || ahead) && V::all (V::iequal (V::isub (i, V::iota()), V::iset (i0))))
-    {
-        if (i0 + streamAhead < line.length)
-            for (int c = 0; c < count; ++c)
-                fetchAhead (data[c] + i0 + streamAhead);
-        for (int c = 0; c < count; ++c)
-            y[c] = catmullRom<V> (V::load (data[c] + i0 - 1), V::load (data[c] + i0), V::load (data[c] + i0 + 1),
-                                  V::load (data[c] + i0 + 2), f);
+    if (V::all (V::iequal (V::isub (i, V::iota()), V::iset (i0))) && readConsecutive<V, count> (data, line, runStart, o, i0, f, y))
         return true;
-    }
 
     for (int c = 0; c < count; ++c)
         if (! readCubicMoving<V> (data[c], line, runStart, o, p, i, f, y[c]))
@@ -148,10 +157,59 @@ typename V::F slotsFrom (std::int32_t firstSlot)
     return V::toFloat (V::iadd (V::iset (firstSlot), V::iota()));
 }
 
+// The lines whose delay holds still over a run: no modulation, and size and
+// offset the same at every sample. Where all of a line's positions p = slot - d
+// lie in one binade at or above 1, each is the first one plus a whole number of
+// samples, exactly (the slots step by whole samples, which the rounding of p
+// keeps), and so its truncation steps by one and its fraction stays the same.
+// Such a line reads at consecutive slots with one fraction, worked out once.
+struct HeldLines
+{
+    bool held[TankRun::numLines];
+    std::int32_t firstIndex[TankRun::numLines];
+    float fraction[TankRun::numLines];
+
+    HeldLines (const TankRun& run, const LineShape& line)
+    {
+        const float size = run.size[0], offset = run.offset[0];
+        bool still = true;
+        for (int r = 1; r < run.n; ++r)
+            still = still && run.size[r] == size && run.offset[r] == offset;
+
+        // As the lanes of readTankChunk and readCubicEach work them out.
+        using L = Lanes1;
+        const float s = L::add (L::mul (size, 10.0f), 3.0f);
+        for (int k = 0; k < TankRun::numLines; ++k)
+        {
+            held[k] = false;
+            if (! still || (k >= 1 && k <= 4))
+                continue;
+            const float scaled = L::mul (run.baseTimes[k], s);
+            const float t = (k % 2 == 0) ? L::sub (scaled, offset) : L::add (scaled, offset);
+            const float d = L::min (line.maxSamples, L::max (0.0f, L::mul (line.sampleRate, t)));
+            const float first = L::sub (L::toFloat (run.writeIndex), d);
+            const float last = L::sub (L::toFloat (run.writeIndex + run.n - 1), d);
+            if (! (first >= 1.0f) || exponentOf (first) != exponentOf (last))
+                continue;
+            held[k] = true;
+            firstIndex[k] = L::truncate (first);
+            fraction[k] = L::sub (first, L::toFloat (firstIndex[k]));
+        }
+    }
+
+    static std::uint32_t exponentOf (float x)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        return bits >> 23;
+    }
+};
+
 // afterLine (k) runs once each line's read is stored: work that does not
 // depend on the reads of this chunk can be woven in there.
 template <class V, class AfterLine>
-__attribute__ ((always_inline)) inline bool readTankChunk (const TankRun& run, const LineShape& line, int o, AfterLine afterLine)
+__attribute__ ((always_inline)) inline bool readTankChunk (const TankRun& run, const LineShape& line, const HeldLines& heldLines,
+                                                           int o, AfterLine afterLine)
 {
     const auto s = V::add (V::mul (V::load (run.size + o), V::set (10.0f)), V::set (3.0f));
     const auto offset = V::load (run.offset + o);
@@ -166,7 +224,10 @@ __attribute__ ((always_inline)) inline bool readTankChunk (const TankRun& run, c
             t = V::add (t, V::load (run.lfo[k - 1] + o));
 
         typename V::F y;
-        if (! readCubic<V> (run.lineData[k], line, run.writeIndex, o, slots, t, y))
+        const bool done = heldLines.held[k]
+                          && readConsecutive<V, 1> (&run.lineData[k], line, run.writeIndex, o, heldLines.firstIndex[k] + o,
+                                                    V::set (heldLines.fraction[k]), &y);
+        if (! done && ! readCubic<V> (run.lineData[k], line, run.writeIndex, o, slots, t, y))
             return false;
         V::store (run.lineReads + k * run.stride + 1 + o, y);
         afterLine (k);
@@ -246,7 +307,7 @@ struct SteadyDamping
 // filters are one long chain of dependent steps, which alone would leave the
 // processor waiting, and the reads give it independent work beside them.
 template <class V>
-bool readAndDampTankLines (const TankRun& run, const LineShape& line)
+bool readAndDampTankLines (const TankRun& run, const LineShape& line, const HeldLines& heldLines)
 {
     SteadyDamping<V> damping (*run.damping);
     auto nothing = [] (int) {};
@@ -257,12 +318,12 @@ bool readAndDampTankLines (const TankRun& run, const LineShape& line)
     };
     static_assert (SteadyDamping<V>::steps == TankRun::numLines, "one damping step per line read");
 
-    if (! readTankChunk<V> (run, line, 0, nothing))
+    if (! readTankChunk<V> (run, line, heldLines, 0, nothing))
         return false;
     for (int o = V::width; o < run.n; o += V::width)
     {
         damping.load (o - V::width);
-        if (! readTankChunk<V> (run, line, o, dampStep))
+        if (! readTankChunk<V> (run, line, heldLines, o, dampStep))
             return false;
         damping.store (o - V::width);
     }
@@ -279,16 +340,17 @@ bool readTankLines (const TankRun& shared)
 {
     const TankRun run = shared;
     const LineShape line (run.sampleRate, run.maxSamples, run.length);
+    const HeldLines heldLines (run, line);
     if (run.damping != nullptr)
-        return readAndDampTankLines<V> (run, line);
+        return readAndDampTankLines<V> (run, line, heldLines);
 
     auto nothing = [] (int) {};
     int o = 0;
     for (; o + V::width <= run.n; o += V::width)
-        if (! readTankChunk<V> (run, line, o, nothing))
+        if (! readTankChunk<V> (run, line, heldLines, o, nothing))
             return false;
     for (; o < run.n; ++o)
-        if (! readTankChunk<Lanes1> (run, line, o, nothing))
+        if (! readTankChunk<Lanes1> (run, line, heldLines, o, nothing))
             return false;
     return true;
 }
