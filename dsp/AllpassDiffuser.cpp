@@ -2,6 +2,7 @@
 
 #include "Kernels.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 AllpassDiffuser::~AllpassDiffuser()
@@ -67,5 +68,7 @@ void AllpassDiffuser::process (const float* inL, const float* inR, const float* 
     const float* const in[] = { inL, inR };
     float* const out[] = { outL, outR };
     const int numChains = inR != nullptr && outR != nullptr ? 2 : 1;
-    ModulatedAllpass::processChains (chains, numChains, numStages, in, stageTimes, g, out, n);
+    // A size that holds still gives every stage one delay for the block.
+    const bool held = std::all_of (size, size + n, [first = size[0]] (float s) { return s == first; });
+    ModulatedAllpass::processChains (chains, numChains, numStages, in, stageTimes, held, g, out, n);
 }

@@ -117,7 +117,7 @@ void ModulatedAllpass::processEach (ModulatedAllpass* const* stages, const float
     for (int c = 0; c < count; ++c)
     {
         ModulatedAllpass& s = *stages[c];
-        runs[c] = { s.data, s.length, s.maxSamples, s.sampleRate, s.writeIndex, s.lastOut, in[c], delaySeconds, g, out[c] };
+        runs[c] = { s.data, s.length, s.maxSamples, s.sampleRate, s.writeIndex, s.lastOut, in[c], delaySeconds, g, out[c], false };
     }
 
     for (int k = 0; k < n;)
@@ -148,7 +148,7 @@ void ModulatedAllpass::processEach (ModulatedAllpass* const* stages, const float
 }
 
 void ModulatedAllpass::processChains (ModulatedAllpass* const* chains, int numChains, int numStages, const float* const* in,
-                                      const float* const* delaySeconds, float g, float* const* out, int n)
+                                      const float* const* delaySeconds, bool delaysHeld, float g, float* const* out, int n)
 {
     constexpr int maxChains = 2, maxStages = 8;
     bool sameShape = numChains >= 1 && numChains <= maxChains && numStages >= 1 && numStages <= maxStages;
@@ -177,7 +177,7 @@ void ModulatedAllpass::processChains (ModulatedAllpass* const* chains, int numCh
             {
                 ModulatedAllpass& s = chains[c][k];
                 runs[c * numStages + k] = { s.data, s.length, s.maxSamples, s.sampleRate, s.writeIndex, s.lastOut,
-                                            k == 0 ? in[c] : out[c], delaySeconds[k], g, out[c] };
+                                            k == 0 ? in[c] : out[c], delaySeconds[k], g, out[c], delaysHeld };
             }
     };
     auto giveStages = [&]

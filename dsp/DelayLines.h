@@ -60,9 +60,10 @@ struct ModulatedAllpass : CircularLine
     // Each chain's stages one after another on its in, the result in its out
     // (the stages between working in out as well): the same samples as a
     // process call for each stage in turn. Stage k of every chain delays by
-    // delaySeconds[k]; one or two chains.
+    // delaySeconds[k]; one or two chains. delaysHeld: each delaySeconds[k]
+    // has one value for the whole block.
     static void processChains (ModulatedAllpass* const* chains, int numChains, int numStages, const float* const* in,
-                               const float* const* delaySeconds, float g, float* const* out, int n);
+                               const float* const* delaySeconds, bool delaysHeld, float g, float* const* out, int n);
 
 private:
     static void processEach (ModulatedAllpass* const* stages, const float* const* in, const float* delaySeconds, float g,

@@ -578,9 +578,44 @@ int runAllpassEach (AllpassRun* shared, int begin, int end)
 // position arithmetic and the chains' dependent steps interleave.
 constexpr int maxChainStages = 8;
 
+// Where the stages whose delay holds still read over the write slots
+// [from, until): as for HeldLines, each position is the one at from plus a
+// whole number of samples when all of them lie in one binade at or above 1.
+struct HeldStages
+{
+    bool held[maxChainStages];
+    std::int32_t indexBeyondSlot[maxChainStages];
+    float fraction[maxChainStages];
+    std::int32_t from = 0, until = 0;
+
+    bool covers (std::int32_t slot) const { return slot >= from && slot < until; }
+
+    void workOut (const AllpassRun* runs, int numStages, const LineShape& line, std::int32_t firstSlot, std::int32_t slots, int r)
+    {
+        using L = Lanes1;
+        from = firstSlot;
+        until = from + slots;
+        for (int k = 0; k < numStages; ++k)
+        {
+            held[k] = false;
+            if (! runs[k].delayHeld)
+                continue;
+            const float d = L::min (line.maxSamples, L::max (0.0f, L::mul (line.sampleRate, runs[k].delaySeconds[r])));
+            const float first = L::sub (L::toFloat (from), d);
+            const float last = L::sub (L::toFloat (until - 1), d);
+            if (! (first >= 1.0f) || HeldLines::exponentOf (first) != HeldLines::exponentOf (last))
+                continue;
+            held[k] = true;
+            const std::int32_t i = L::truncate (first);
+            indexBeyondSlot[k] = i - from;
+            fraction[k] = L::sub (first, L::toFloat (i));
+        }
+    }
+};
+
 template <class V, int chains>
-bool allpassChainChunk (const AllpassRun* runs, int numStages, const LineShape& line, std::int32_t& writeIndex,
-                        float* lastOut, int r)
+bool allpassChainChunk (const AllpassRun* runs, int numStages, const LineShape& line, const HeldStages& heldStages,
+                        std::int32_t& writeIndex, float* lastOut, int r)
 {
     typename V::F y[maxChainStages][chains];
     const auto slots = slotsFrom<V> (writeIndex);
@@ -589,7 +624,10 @@ bool allpassChainChunk (const AllpassRun* runs, int numStages, const LineShape& 
         const float* data[chains];
         for (int c = 0; c < chains; ++c)
             data[c] = runs[c * numStages + k].data;
-        if (! readCubicEach<V, chains> (data, line, writeIndex, 0, slots, V::load (runs[k].delaySeconds + r), y[k]))
+        const bool done = heldStages.held[k]
+                          && readConsecutive<V, chains> (data, line, writeIndex, 0, heldStages.indexBeyondSlot[k] + writeIndex,
+                                                         V::set (heldStages.fraction[k]), y[k]);
+        if (! done && ! readCubicEach<V, chains> (data, line, writeIndex, 0, slots, V::load (runs[k].delaySeconds + r), y[k]))
             return false;
     }
 
@@ -628,21 +666,25 @@ int runAllpassChainsOf (AllpassRun* shared, int numStages, int begin, int end)
         runs[k] = shared[k];
         lastOut[k] = runs[k].lastOut;
     }
-    const LineShape line (runs[0].sampleRate, runs[0].maxSamples, runs[0].length);
-    std::int32_t writeIndex = runs[0].writeIndex;
+    const LineShape line (shared[0].sampleRate, shared[0].maxSamples, shared[0].length);
+    std::int32_t writeIndex = shared[0].writeIndex;
 
+    HeldStages heldStages;
     int r = begin;
     while (r < end)
     {
+        // Worked out again from each write slot that the block's slots start anew from.
+        if (! heldStages.covers (writeIndex))
+            heldStages.workOut (runs, numStages, line, writeIndex, std::min (end - r, line.length - writeIndex), r);
         if (end - r >= V::width && line.length - writeIndex >= V::width)
         {
-            if (! allpassChainChunk<V, chains> (runs, numStages, line, writeIndex, lastOut, r))
+            if (! allpassChainChunk<V, chains> (runs, numStages, line, heldStages, writeIndex, lastOut, r))
                 break;
             r += V::width;
         }
         else
         {
-            if (! allpassChainChunk<Lanes1, chains> (runs, numStages, line, writeIndex, lastOut, r))
+            if (! allpassChainChunk<Lanes1, chains> (runs, numStages, line, heldStages, writeIndex, lastOut, r))
                 break;
             r += 1;
         }

@@ -78,6 +78,8 @@ struct AllpassRun
     const float* delaySeconds;
     float g;
     float* out;
+    // delaySeconds has the same value at every sample given to the kernel.
+    bool delayHeld;
 };
 
 struct KernelTable
