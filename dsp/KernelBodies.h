@@ -157,12 +157,36 @@ typename V::F slotsFrom (std::int32_t firstSlot)
     return V::toFloat (V::iadd (V::iset (firstSlot), V::iota()));
 }
 
-// The lines whose delay holds still over a run: no modulation, and size and
-// offset the same at every sample. Where all of a line's positions p = slot - d
-// lie in one binade at or above 1, each is the first one plus a whole number of
-// samples, exactly (the slots step by whole samples, which the rounding of p
-// keeps), and so its truncation steps by one and its fraction stays the same.
-// Such a line reads at consecutive slots with one fraction, worked out once.
+inline std::uint32_t exponentOf (float x)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits >> 23;
+}
+
+// For a delay held over the write slots [firstSlot, firstSlot + slots): the
+// index and fraction of the read at firstSlot, as readCubicEach works them out.
+// Where all the positions p = slot - d lie in one binade at or above 1, each is
+// the first plus a whole number of samples, exactly (the slots step by whole
+// samples, which the rounding of p keeps), so the truncation steps by one and
+// the fraction stays the same: the reads are consecutive with one fraction.
+// False where that does not hold.
+inline bool heldPosition (const LineShape& line, float delaySeconds, std::int32_t firstSlot, std::int32_t slots,
+                          std::int32_t& index, float& fraction)
+{
+    using L = Lanes1;
+    const float d = L::min (line.maxSamples, L::max (0.0f, L::mul (line.sampleRate, delaySeconds)));
+    const float first = L::sub (L::toFloat (firstSlot), d);
+    const float last = L::sub (L::toFloat (firstSlot + slots - 1), d);
+    if (! (first >= 1.0f) || exponentOf (first) != exponentOf (last))
+        return false;
+    index = L::truncate (first);
+    fraction = L::sub (first, L::toFloat (index));
+    return true;
+}
+
+// The lines whose delay holds still over a run (no modulation, and size and
+// offset the same at every sample) and where they read, worked out once.
 struct HeldLines
 {
     bool held[TankRun::numLines];
@@ -186,22 +210,8 @@ struct HeldLines
                 continue;
             const float scaled = L::mul (run.baseTimes[k], s);
             const float t = (k % 2 == 0) ? L::sub (scaled, offset) : L::add (scaled, offset);
-            const float d = L::min (line.maxSamples, L::max (0.0f, L::mul (line.sampleRate, t)));
-            const float first = L::sub (L::toFloat (run.writeIndex), d);
-            const float last = L::sub (L::toFloat (run.writeIndex + run.n - 1), d);
-            if (! (first >= 1.0f) || exponentOf (first) != exponentOf (last))
-                continue;
-            held[k] = true;
-            firstIndex[k] = L::truncate (first);
-            fraction[k] = L::sub (first, L::toFloat (firstIndex[k]));
+            held[k] = heldPosition (line, t, run.writeIndex, run.n, firstIndex[k], fraction[k]);
         }
-    }
-
-    static std::uint32_t exponentOf (float x)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &x, sizeof bits);
-        return bits >> 23;
     }
 };
 
@@ -578,9 +588,7 @@ int runAllpassEach (AllpassRun* shared, int begin, int end)
 // position arithmetic and the chains' dependent steps interleave.
 constexpr int maxChainStages = 8;
 
-// Where the stages whose delay holds still read over the write slots
-// [from, until): as for HeldLines, each position is the one at from plus a
-// whole number of samples when all of them lie in one binade at or above 1.
+// Where the stages whose delay holds still read over the write slots [from, until).
 struct HeldStages
 {
     bool held[maxChainStages];
@@ -592,23 +600,13 @@ struct HeldStages
 
     void workOut (const AllpassRun* runs, int numStages, const LineShape& line, std::int32_t firstSlot, std::int32_t slots, int r)
     {
-        using L = Lanes1;
         from = firstSlot;
         until = from + slots;
         for (int k = 0; k < numStages; ++k)
         {
-            held[k] = false;
-            if (! runs[k].delayHeld)
-                continue;
-            const float d = L::min (line.maxSamples, L::max (0.0f, L::mul (line.sampleRate, runs[k].delaySeconds[r])));
-            const float first = L::sub (L::toFloat (from), d);
-            const float last = L::sub (L::toFloat (until - 1), d);
-            if (! (first >= 1.0f) || HeldLines::exponentOf (first) != HeldLines::exponentOf (last))
-                continue;
-            held[k] = true;
-            const std::int32_t i = L::truncate (first);
-            indexBeyondSlot[k] = i - from;
-            fraction[k] = L::sub (first, L::toFloat (i));
+            std::int32_t index = 0;
+            held[k] = runs[k].delayHeld && heldPosition (line, runs[k].delaySeconds[r], from, slots, index, fraction[k]);
+            indexBeyondSlot[k] = index - from;
         }
     }
 };
