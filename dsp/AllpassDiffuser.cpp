@@ -2,7 +2,6 @@
 
 #include "Kernels.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 AllpassDiffuser::~AllpassDiffuser()
@@ -69,6 +68,9 @@ void AllpassDiffuser::process (const float* inL, const float* inR, const float* 
     float* const out[] = { outL, outR };
     const int numChains = inR != nullptr && outR != nullptr ? 2 : 1;
     // A size that holds still gives every stage one delay for the block.
-    const bool held = std::all_of (size, size + n, [first = size[0]] (float s) { return s == first; });
+    int moves = 0;
+    for (int i = 1; i < n; ++i)
+        moves |= size[i] != size[0];
+    const bool held = moves == 0;
     ModulatedAllpass::processChains (chains, numChains, numStages, in, stageTimes, held, g, out, n);
 }

@@ -138,12 +138,17 @@ void FdnTank::processSamples (const Signals& x, int begin, int end)
 // with coefficients that may change from sample to sample.
 FdnTank::RunDamping FdnTank::runDamping (const float* damping, int count) const
 {
+    // No early exit: the comparisons go lane by lane.
     const float first = damping[0];
-    if (std::all_of (damping, damping + count, [first] (float d) { return d == first; }))
+    int changes = 0, damps = 0;
+    for (int r = 0; r < count; ++r)
+    {
+        changes |= damping[r] != first;
+        damps |= damping[r] != 0.0f;
+    }
+    if (changes == 0)
         return first == 0.0f ? RunDamping::none : RunDamping::steady;
-    if (std::all_of (damping, damping + count, [] (float d) { return d == 0.0f; }))
-        return RunDamping::none;
-    return RunDamping::varying;
+    return damps != 0 ? RunDamping::varying : RunDamping::none;
 }
 
 // The coefficients depend on the damping alone, so they are known before the

@@ -196,9 +196,11 @@ struct HeldLines
     HeldLines (const TankRun& run, const LineShape& line)
     {
         const float size = run.size[0], offset = run.offset[0];
-        bool still = true;
+        // No early exit: the comparisons go lane by lane.
+        int moves = 0;
         for (int r = 1; r < run.n; ++r)
-            still = still && run.size[r] == size && run.offset[r] == offset;
+            moves |= (run.size[r] != size) | (run.offset[r] != offset);
+        const bool still = moves == 0;
 
         // As the lanes of readTankChunk and readCubicEach work them out.
         using L = Lanes1;
