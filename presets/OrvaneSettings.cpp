@@ -20,8 +20,9 @@ juce::PropertiesFile::Options settingsOptions (const juce::String& makerName, co
     return options;
 }
 
-// The document that juce::PropertiesFile::save writes in XML form: a value that reads as XML
-// is kept as a child element, any other as the "val" attribute.
+// The document that juce::PropertiesFile::save writes in XML form. The framework would keep a
+// value that reads as XML as element content; a file holding such a value is refused on reading
+// and the store only sets numbers, so every value here is a "val" attribute.
 juce::XmlElement propertiesDocument (const juce::StringPairArray& values)
 {
     juce::XmlElement document ("PROPERTIES");
@@ -30,11 +31,7 @@ juce::XmlElement propertiesDocument (const juce::StringPairArray& values)
     {
         auto* entry = document.createNewChildElement ("VALUE");
         entry->setAttribute ("name", values.getAllKeys()[i]);
-
-        if (auto valueAsXml = juce::parseXML (values.getAllValues()[i]))
-            entry->addChildElement (valueAsXml.release());
-        else
-            entry->setAttribute ("val", values.getAllValues()[i]);
+        entry->setAttribute ("val", values.getAllValues()[i]);
     }
 
     return document;
