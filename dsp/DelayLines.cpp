@@ -150,16 +150,28 @@ void ModulatedAllpass::processEach (ModulatedAllpass* const* stages, const float
 void ModulatedAllpass::processChains (ModulatedAllpass* const* chains, int numChains, int numStages, const float* const* in,
                                       const float* const* delaySeconds, bool delaysHeld, float g, float* const* out, int n)
 {
-    constexpr int maxChains = 2, maxStages = 8;
-    bool sameShape = numChains >= 1 && numChains <= maxChains && numStages >= 1 && numStages <= maxStages;
+    const bool fits = numChains >= 1 && numChains <= AllpassChains::maxChains && numStages >= 1
+                      && numStages <= AllpassChains::maxStages;
     const ModulatedAllpass& first = chains[0][0];
-    for (int c = 0; c < numChains && sameShape; ++c)
-        for (int k = 0; k < numStages && sameShape; ++k)
+    // Entries past the stages in use are copied whole by the kernels, so they start as zeros.
+    AllpassChains run {};
+    // The stages are gathered while their shapes are compared, in one pass and
+    // without an early exit.
+    bool sameShape = fits;
+    for (int c = 0; c < numChains && fits; ++c)
+    {
+        run.in[c] = in[c];
+        run.out[c] = out[c];
+        for (int k = 0; k < numStages; ++k)
         {
             const ModulatedAllpass& s = chains[c][k];
-            sameShape = s.data != nullptr && s.length == first.length && s.maxSamples == first.maxSamples
-                        && s.sampleRate == first.sampleRate && s.writeIndex == first.writeIndex;
+            sameShape &= (s.data != nullptr) & (s.length == first.length) & (s.maxSamples == first.maxSamples)
+                         & (s.sampleRate == first.sampleRate) & (s.writeIndex == first.writeIndex);
+            run.data[c * numStages + k] = s.data;
+            run.lastOut[c * numStages + k] = s.lastOut;
+            run.delaySeconds[k] = delaySeconds[k];
         }
+    }
     if (! sameShape)
     {
         for (int c = 0; c < numChains; ++c)
@@ -168,32 +180,29 @@ void ModulatedAllpass::processChains (ModulatedAllpass* const* chains, int numCh
         return;
     }
 
-    const KernelTable& kernel = kernels();
-    AllpassRun runs[maxChains * maxStages];
-    auto takeStages = [&]
-    {
-        for (int c = 0; c < numChains; ++c)
-            for (int k = 0; k < numStages; ++k)
-            {
-                ModulatedAllpass& s = chains[c][k];
-                runs[c * numStages + k] = { s.data, s.length, s.maxSamples, s.sampleRate, s.writeIndex, s.lastOut,
-                                            k == 0 ? in[c] : out[c], delaySeconds[k], g, out[c], delaysHeld };
-            }
-    };
+    run.numChains = numChains;
+    run.numStages = numStages;
+    run.length = first.length;
+    run.maxSamples = first.maxSamples;
+    run.sampleRate = first.sampleRate;
+    run.writeIndex = first.writeIndex;
+    run.g = g;
+    run.delaysHeld = delaysHeld;
+
     auto giveStages = [&]
     {
         for (int c = 0; c < numChains; ++c)
             for (int k = 0; k < numStages; ++k)
             {
-                chains[c][k].writeIndex = runs[c * numStages + k].writeIndex;
-                chains[c][k].lastOut = runs[c * numStages + k].lastOut;
+                chains[c][k].writeIndex = run.writeIndex;
+                chains[c][k].lastOut = run.lastOut[c * numStages + k];
             }
     };
 
-    takeStages();
+    const KernelTable& kernel = kernels();
     for (int i = 0; i < n;)
     {
-        i = kernel.runAllpassChains (runs, numChains, numStages, i, n);
+        i = kernel.runAllpassChains (run, i, n);
         if (i == n)
             break;
 
@@ -202,8 +211,11 @@ void ModulatedAllpass::processChains (ModulatedAllpass* const* chains, int numCh
         const int end = std::min (n, i + kernel.width);
         for (int c = 0; c < numChains; ++c)
             for (int k = 0; k < numStages; ++k)
+            {
                 chains[c][k].processSamples (k == 0 ? in[c] : out[c], delaySeconds[k], g, out[c], i, end);
-        takeStages();
+                run.lastOut[c * numStages + k] = chains[c][k].lastOut;
+            }
+        run.writeIndex = first.writeIndex;
         i = end;
     }
     giveStages();

@@ -8,6 +8,7 @@
 #include "KernelLanes.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -157,63 +158,82 @@ typename V::F slotsFrom (std::int32_t firstSlot)
     return V::toFloat (V::iadd (V::iset (firstSlot), V::iota()));
 }
 
-inline std::uint32_t exponentOf (float x)
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return bits >> 23;
-}
-
 // For a delay held over the write slots [firstSlot, firstSlot + slots): the
 // index and fraction of the read at firstSlot, as readCubicEach works them out.
 // Where all the positions p = slot - d lie in one binade at or above 1, each is
 // the first plus a whole number of samples, exactly (the slots step by whole
 // samples, which the rounding of p keeps), so the truncation steps by one and
 // the fraction stays the same: the reads are consecutive with one fraction.
-// False where that does not hold.
+// Lane by lane, for as many delays as V has lanes; the mask says where that
+// holds, and index and fraction are meaningful only there.
+template <class V>
+typename V::M heldPositions (const LineShape& line, typename V::F delaySeconds, std::int32_t firstSlot, std::int32_t slots,
+                             std::int32_t* index, float* fraction)
+{
+    const auto d = V::min (V::set (line.maxSamples), V::max (V::set (0.0f), V::mul (V::set (line.sampleRate), delaySeconds)));
+    const auto first = V::sub (V::set (static_cast<float> (firstSlot)), d);
+    const auto last = V::sub (V::set (static_cast<float> (firstSlot + slots - 1)), d);
+    const auto i = V::truncate (first);
+    V::istore (index, i);
+    V::store (fraction, V::sub (first, V::toFloat (i)));
+    return V::both (V::lessEqual (V::set (1.0f), first), V::iequal (V::exponentOf (first), V::exponentOf (last)));
+}
+
+// The same for one delay; index and fraction are left alone where it does not hold.
 inline bool heldPosition (const LineShape& line, float delaySeconds, std::int32_t firstSlot, std::int32_t slots,
                           std::int32_t& index, float& fraction)
 {
-    using L = Lanes1;
-    const float d = L::min (line.maxSamples, L::max (0.0f, L::mul (line.sampleRate, delaySeconds)));
-    const float first = L::sub (L::toFloat (firstSlot), d);
-    const float last = L::sub (L::toFloat (firstSlot + slots - 1), d);
-    if (! (first >= 1.0f) || exponentOf (first) != exponentOf (last))
+    std::int32_t i;
+    float f;
+    if (! heldPositions<Lanes1> (line, delaySeconds, firstSlot, slots, &i, &f))
         return false;
-    index = L::truncate (first);
-    fraction = L::sub (first, L::toFloat (index));
+    index = i;
+    fraction = f;
     return true;
 }
 
 // The lines whose delay holds still over a run (no modulation, and size and
-// offset the same at every sample) and where they read, worked out once.
+// offset the same at every sample) and where they read, worked out once, as
+// many lines at a time as V has lanes.
 struct HeldLines
 {
     bool held[TankRun::numLines];
     std::int32_t firstIndex[TankRun::numLines];
     float fraction[TankRun::numLines];
 
-    HeldLines (const TankRun& run, const LineShape& line)
+    template <class V>
+    static HeldLines of (const TankRun& run, const LineShape& line)
     {
+        static_assert (TankRun::numLines % V::width == 0, "whole vectors of lines");
+        HeldLines h;
         const float size = run.size[0], offset = run.offset[0];
         // No early exit: the comparisons go lane by lane.
         int moves = 0;
         for (int r = 1; r < run.n; ++r)
             moves |= (run.size[r] != size) | (run.offset[r] != offset);
-        const bool still = moves == 0;
-
-        // As the lanes of readTankChunk and readCubicEach work them out.
-        using L = Lanes1;
-        const float s = L::add (L::mul (size, 10.0f), 3.0f);
-        for (int k = 0; k < TankRun::numLines; ++k)
+        if (moves != 0)
         {
-            held[k] = false;
-            if (! still || (k >= 1 && k <= 4))
-                continue;
-            const float scaled = L::mul (run.baseTimes[k], s);
-            const float t = (k % 2 == 0) ? L::sub (scaled, offset) : L::add (scaled, offset);
-            held[k] = heldPosition (line, t, run.writeIndex, run.n, firstIndex[k], fraction[k]);
+            std::fill (std::begin (h.held), std::end (h.held), false);
+            return h;
         }
+
+        // As the lanes of readTankChunk and readCubicEach work them out; an
+        // even line's scaled - offset is exactly scaled + (-offset).
+        using L = Lanes1;
+        const auto s = V::set (L::add (L::mul (size, 10.0f), 3.0f));
+        float signedOffset[TankRun::numLines];
+        for (int k = 0; k < TankRun::numLines; ++k)
+            signedOffset[k] = (k % 2 == 0) ? -offset : offset;
+        std::int32_t holds[TankRun::numLines];
+        for (int k = 0; k < TankRun::numLines; k += V::width)
+        {
+            const auto t = V::add (V::mul (V::load (run.baseTimes + k), s), V::load (signedOffset + k));
+            const auto mask = heldPositions<V> (line, t, run.writeIndex, run.n, h.firstIndex + k, h.fraction + k);
+            V::istore (holds + k, V::iselect (mask, V::iset (1), V::iset (0)));
+        }
+        for (int k = 0; k < TankRun::numLines; ++k)
+            h.held[k] = holds[k] != 0 && ! (k >= 1 && k <= 4);
+        return h;
     }
 };
 
@@ -352,7 +372,7 @@ bool readTankLines (const TankRun& shared)
 {
     const TankRun run = shared;
     const LineShape line (run.sampleRate, run.maxSamples, run.length);
-    const HeldLines heldLines (run, line);
+    const HeldLines heldLines = HeldLines::of<V> (run, line);
     if (run.damping != nullptr)
         return readAndDampTankLines<V> (run, line, heldLines);
 
@@ -588,7 +608,7 @@ int runAllpassEach (AllpassRun* shared, int begin, int end)
 // registers. Only the last stage's output is stored. With two chains (the
 // diffuser's channels, whose stage k shares its delays) the reads share the
 // position arithmetic and the chains' dependent steps interleave.
-constexpr int maxChainStages = 8;
+constexpr int maxChainStages = AllpassChains::maxStages;
 
 // Where the stages whose delay holds still read over the write slots [from, until).
 struct HeldStages
@@ -600,53 +620,77 @@ struct HeldStages
 
     bool covers (std::int32_t slot) const { return slot >= from && slot < until; }
 
-    void workOut (const AllpassRun* runs, int numStages, const LineShape& line, std::int32_t firstSlot, std::int32_t slots, int r)
+    template <class Chains>
+    void workOut (const Chains& run, const LineShape& line, std::int32_t firstSlot, std::int32_t slots, int r)
     {
         from = firstSlot;
         until = from + slots;
-        for (int k = 0; k < numStages; ++k)
+        for (int k = 0; k < run.numStages; ++k)
         {
             std::int32_t index = 0;
-            held[k] = runs[k].delayHeld && heldPosition (line, runs[k].delaySeconds[r], from, slots, index, fraction[k]);
+            held[k] = run.delaysHeld && heldPosition (line, run.delaySeconds[k][r], from, slots, index, fraction[k]);
             indexBeyondSlot[k] = index - from;
         }
     }
 };
 
+// What the chunks of up to `chains` chains read, in locals, so that no store
+// into the delay memories can make the compiler fetch it again. The arrays go
+// whole: copies of a size known here stay in registers rather than calls.
+template <int chains>
+struct ChainsView
+{
+    int numStages;
+    float* data[chains * maxChainStages];
+    const float* delaySeconds[maxChainStages];
+    const float* in[chains];
+    float* out[chains];
+    float g;
+    bool delaysHeld;
+
+    explicit ChainsView (const AllpassChains& run) : numStages (run.numStages), g (run.g), delaysHeld (run.delaysHeld)
+    {
+        std::copy_n (run.data, chains * maxChainStages, data);
+        std::copy_n (run.delaySeconds, maxChainStages, delaySeconds);
+        std::copy_n (run.in, chains, in);
+        std::copy_n (run.out, chains, out);
+    }
+};
+
 template <class V, int chains>
-bool allpassChainChunk (const AllpassRun* runs, int numStages, const LineShape& line, const HeldStages& heldStages,
+bool allpassChainChunk (const ChainsView<chains>& run, const LineShape& line, const HeldStages& heldStages,
                         std::int32_t& writeIndex, float* lastOut, int r)
 {
+    const int numStages = run.numStages;
     typename V::F y[maxChainStages][chains];
     const auto slots = slotsFrom<V> (writeIndex);
     for (int k = 0; k < numStages; ++k)
     {
         const float* data[chains];
         for (int c = 0; c < chains; ++c)
-            data[c] = runs[c * numStages + k].data;
+            data[c] = run.data[c * numStages + k];
         const bool done = heldStages.held[k]
                           && readConsecutive<V, chains> (data, line, writeIndex, 0, heldStages.indexBeyondSlot[k] + writeIndex,
                                                          V::set (heldStages.fraction[k]), y[k]);
-        if (! done && ! readCubicEach<V, chains> (data, line, writeIndex, 0, slots, V::load (runs[k].delaySeconds + r), y[k]))
+        if (! done && ! readCubicEach<V, chains> (data, line, writeIndex, 0, slots, V::load (run.delaySeconds[k] + r), y[k]))
             return false;
     }
 
+    const auto g = V::set (run.g);
     typename V::F x[chains];
     for (int c = 0; c < chains; ++c)
-        x[c] = V::load (runs[c * numStages].in + r);
+        x[c] = V::load (run.in[c] + r);
     for (int k = 0; k < numStages; ++k)
         for (int c = 0; c < chains; ++c)
         {
-            const AllpassRun& stage = runs[c * numStages + k];
             float& last = lastOut[c * numStages + k];
-            const auto g = V::set (stage.g);
             const auto w = V::sub (x[c], V::mul (g, V::shiftIn (y[k][c], last)));
-            V::store (stage.data + writeIndex, w);
+            V::store (run.data[c * numStages + k] + writeIndex, w);
             x[c] = V::add (V::mul (g, w), y[k][c]);
             last = V::last (y[k][c]);
         }
     for (int c = 0; c < chains; ++c)
-        V::store (runs[c * numStages + numStages - 1].out + r, x[c]);
+        V::store (run.out[c] + r, x[c]);
 
     writeIndex += V::width;
     if (writeIndex == line.length)
@@ -655,19 +699,13 @@ bool allpassChainChunk (const AllpassRun* runs, int numStages, const LineShape& 
 }
 
 template <class V, int chains>
-int runAllpassChainsOf (AllpassRun* shared, int numStages, int begin, int end)
+int runAllpassChainsOf (AllpassChains& shared, int begin, int end)
 {
-    constexpr int maxRuns = maxChainStages * chains;
-    const int numRuns = numStages * chains;
-    AllpassRun runs[maxRuns];
-    float lastOut[maxRuns];
-    for (int k = 0; k < numRuns; ++k)
-    {
-        runs[k] = shared[k];
-        lastOut[k] = runs[k].lastOut;
-    }
-    const LineShape line (shared[0].sampleRate, shared[0].maxSamples, shared[0].length);
-    std::int32_t writeIndex = shared[0].writeIndex;
+    const ChainsView<chains> run (shared);
+    float lastOut[chains * maxChainStages];
+    std::copy_n (shared.lastOut, chains * maxChainStages, lastOut);
+    const LineShape line (shared.sampleRate, shared.maxSamples, shared.length);
+    std::int32_t writeIndex = shared.writeIndex;
 
     HeldStages heldStages;
     int r = begin;
@@ -675,36 +713,33 @@ int runAllpassChainsOf (AllpassRun* shared, int numStages, int begin, int end)
     {
         // Worked out again from each write slot that the block's slots start anew from.
         if (! heldStages.covers (writeIndex))
-            heldStages.workOut (runs, numStages, line, writeIndex, std::min (end - r, line.length - writeIndex), r);
+            heldStages.workOut (run, line, writeIndex, std::min (end - r, line.length - writeIndex), r);
         if (end - r >= V::width && line.length - writeIndex >= V::width)
         {
-            if (! allpassChainChunk<V, chains> (runs, numStages, line, heldStages, writeIndex, lastOut, r))
+            if (! allpassChainChunk<V, chains> (run, line, heldStages, writeIndex, lastOut, r))
                 break;
             r += V::width;
         }
         else
         {
-            if (! allpassChainChunk<Lanes1, chains> (runs, numStages, line, heldStages, writeIndex, lastOut, r))
+            if (! allpassChainChunk<Lanes1, chains> (run, line, heldStages, writeIndex, lastOut, r))
                 break;
             r += 1;
         }
     }
-    for (int k = 0; k < numRuns; ++k)
-    {
-        shared[k].writeIndex = writeIndex;
-        shared[k].lastOut = lastOut[k];
-    }
+    shared.writeIndex = writeIndex;
+    std::copy_n (lastOut, chains * maxChainStages, shared.lastOut);
     return r;
 }
 
 template <class V>
-int runAllpassChains (AllpassRun* runs, int numChains, int numStages, int begin, int end)
+int runAllpassChains (AllpassChains& run, int begin, int end)
 {
-    if (numStages < 1 || numStages > maxChainStages)
+    if (run.numStages < 1 || run.numStages > maxChainStages)
         return begin;
-    if (numChains == 2)
-        return runAllpassChainsOf<V, 2> (runs, numStages, begin, end);
-    return numChains == 1 ? runAllpassChainsOf<V, 1> (runs, numStages, begin, end) : begin;
+    if (run.numChains == 2)
+        return runAllpassChainsOf<V, 2> (run, begin, end);
+    return run.numChains == 1 ? runAllpassChainsOf<V, 1> (run, begin, end) : begin;
 }
 
 template <class V>

@@ -59,6 +59,14 @@ struct Lanes1
     // As the instruction: NaN and out-of-range values give INT_MIN, not undefined behaviour.
     static I truncate (F x) { return _mm_cvttss_si32 (_mm_set_ss (x)); }
     static F toFloat (I x) { return static_cast<float> (x); }
+    static void istore (std::int32_t* p, I x) { *p = x; }
+    // The sign and exponent bits.
+    static I exponentOf (F x)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        return static_cast<I> (bits >> 23);
+    }
     static F gather (const float* base, I index) { return base[index]; }
     // base[index - 1], base[index], base[index + 1], base[index + 2] per lane.
     static void gatherWindows (const float* base, I index, F& a, F& b, F& c, F& e)
@@ -130,6 +138,8 @@ struct Lanes4
     static I iselect (M m, I a, I b) { return _mm_or_si128 (_mm_and_si128 (m, a), _mm_andnot_si128 (m, b)); }
     static std::int32_t first (I x) { return _mm_cvtsi128_si32 (x); }
     static I truncate (F x) { return _mm_cvttps_epi32 (x); }
+    static void istore (std::int32_t* p, I x) { _mm_storeu_si128 (reinterpret_cast<__m128i*> (p), x); }
+    static I exponentOf (F x) { return _mm_srli_epi32 (_mm_castps_si128 (x), 23); }
     static F toFloat (I x) { return _mm_cvtepi32_ps (x); }
 
     static F gather (const float* base, I index)
@@ -216,6 +226,8 @@ struct Lanes8
     static I iselect (M m, I a, I b) { return _mm256_blendv_epi8 (b, a, m); }
     static std::int32_t first (I x) { return _mm_cvtsi128_si32 (_mm256_castsi256_si128 (x)); }
     static I truncate (F x) { return _mm256_cvttps_epi32 (x); }
+    static void istore (std::int32_t* p, I x) { _mm256_storeu_si256 (reinterpret_cast<__m256i*> (p), x); }
+    static I exponentOf (F x) { return _mm256_srli_epi32 (_mm256_castps_si256 (x), 23); }
     static F toFloat (I x) { return _mm256_cvtepi32_ps (x); }
     static F gather (const float* base, I index) { return _mm256_i32gather_ps (base, index, 4); }
 
@@ -340,6 +352,8 @@ struct Lanes16
     static I iselect (M m, I a, I b) { return _mm512_mask_blend_epi32 (m, b, a); }
     static std::int32_t first (I x) { return _mm_cvtsi128_si32 (_mm512_castsi512_si128 (x)); }
     static I truncate (F x) { return _mm512_cvttps_epi32 (x); }
+    static void istore (std::int32_t* p, I x) { _mm512_storeu_si512 (p, x); }
+    static I exponentOf (F x) { return _mm512_srli_epi32 (_mm512_castps_si512 (x), 23); }
     static F toFloat (I x) { return _mm512_cvtepi32_ps (x); }
     static F gather (const float* base, I index) { return _mm512_i32gather_ps (index, base, 4); }
 

@@ -82,6 +82,33 @@ struct AllpassRun
     bool delayHeld;
 };
 
+// One or two chains of up to eight diffuser stages, all of one shape at one
+// write position: stage k of chain c is entry c * numStages + k. A chain's
+// first stage reads its in and its last one writes its out (the stages
+// between keep their output to themselves); stage k of every chain delays by
+// delaySeconds[k], and all have gain g. The kernel advances writeIndex and
+// lastOut.
+struct AllpassChains
+{
+    static constexpr int maxChains = 2;
+    static constexpr int maxStages = 8;
+
+    int numChains;
+    int numStages;
+    float* data[maxChains * maxStages];
+    float lastOut[maxChains * maxStages];
+    const float* in[maxChains];
+    float* out[maxChains];
+    const float* delaySeconds[maxStages];
+    std::int32_t length;
+    std::int32_t maxSamples;
+    float sampleRate;
+    std::int32_t writeIndex;
+    float g;
+    // Each delaySeconds[k] has one value for all the samples given to the kernel.
+    bool delaysHeld;
+};
+
 struct KernelTable
 {
     const char* name;
@@ -97,12 +124,8 @@ struct KernelTable
     void (*dampTankLines) (const TankDamping& run);
     // Runs samples [begin, end) of a stage as far as that is safe; returns where it stopped.
     int (*runAllpass) (AllpassRun& run, int begin, int end);
-    // One or two chains of up to eight stages each, all of one shape at one
-    // write position, runs[c * numStages + k] stage k of chain c; a chain's
-    // first stage reads its in and its last one writes its out (the stages
-    // between keep their output to themselves). Stage k of both chains has the
-    // same delays and gain.
-    int (*runAllpassChains) (AllpassRun* runs, int numChains, int numStages, int begin, int end);
+    // Runs samples [begin, end) of the chains as far as that is safe; returns where it stopped.
+    int (*runAllpassChains) (AllpassChains& chains, int begin, int end);
     // The oscillator's table read for each phase (before its advance), in place
     // allowed; with depth, each value times (depth * depthScale).
     void (*readSineTable) (const float* sine, float indexScale, const float* phases, float phaseOffset, const float* depth,
