@@ -34,8 +34,9 @@ void AllpassDiffuser::prepare (float sampleRate, int newMaxBlockSize)
     bool timesObtained = true;
     for (int k = 0; k < numStages; ++k)
     {
-        leftStages[k].prepare (sampleRate);
-        rightStages[k].prepare (sampleRate);
+        // All sixteen stages write at one position.
+        leftStages[k].prepare (sampleRate, cacheSetOffset (k));
+        rightStages[k].prepare (sampleRate, cacheSetOffset (numStages + k));
         std::free (stageTimes[k]);
         stageTimes[k] = static_cast<float*> (std::malloc (static_cast<std::size_t> (maxBlockSize) * sizeof (float)));
         timesObtained = timesObtained && stageTimes[k] != nullptr;

@@ -7,19 +7,23 @@
 
 CircularLine::~CircularLine()
 {
-    std::free (data);
+    std::free (memory);
+    memory = nullptr;
     data = nullptr;
     length = 0;
 }
 
-void CircularLine::allocate (float newSampleRate, std::int32_t extraSlots)
+void CircularLine::allocate (float newSampleRate, std::int32_t extraSlots, std::int32_t offsetSlots)
 {
-    std::free (data);
+    std::free (memory);
+    memory = nullptr;
     data = nullptr;
     sampleRate = newSampleRate;
     maxSamples = static_cast<std::int32_t> (sampleRate * maxSeconds);
     length = maxSamples + extraSlots;
-    data = static_cast<float*> (std::calloc (static_cast<std::size_t> (length), sizeof (float)));
+    memory = static_cast<float*> (std::calloc (static_cast<std::size_t> (length + offsetSlots), sizeof (float)));
+    if (memory != nullptr)
+        data = memory + offsetSlots;
     writeIndex = 0;
 }
 
@@ -55,9 +59,9 @@ float CircularLine::readCubic (float delaySeconds) const
     return b + f * (0.5f * (c - a) + f * ((a - 2.5f * b + 2.0f * c - 0.5f * e) + f * (0.5f * (e - a) + 1.5f * (b - c))));
 }
 
-void DelayBuffer::prepare (float newSampleRate)
+void DelayBuffer::prepare (float newSampleRate, std::int32_t offsetSlots)
 {
-    allocate (newSampleRate, 0);
+    allocate (newSampleRate, 0, offsetSlots);
 }
 
 void DelayBuffer::reset()
@@ -76,9 +80,9 @@ float DelayBuffer::processSample (float input, float delaySeconds)
     return y;
 }
 
-void ModulatedAllpass::prepare (float newSampleRate)
+void ModulatedAllpass::prepare (float newSampleRate, std::int32_t offsetSlots)
 {
-    allocate (newSampleRate, 2);
+    allocate (newSampleRate, 2, offsetSlots);
     lastOut = 0.0f;
 }
 

@@ -6,7 +6,9 @@
 // stages. The newest sample sits at writeIndex; a delay of 0 reads it back.
 struct CircularLine
 {
+    // Slot 0 of the buffer; it may lie a little into the memory obtained, at memory.
     float* data = nullptr;
+    float* memory = nullptr;
     std::int32_t length = 0;
     std::int32_t writeIndex = 0;
     float sampleRate = 0.0f;
@@ -24,8 +26,9 @@ struct CircularLine
     float readCubic (float delaySeconds) const;
 
 protected:
-    // Releases any earlier buffer and obtains maxSamples + extraSlots cleared floats.
-    void allocate (float newSampleRate, std::int32_t extraSlots);
+    // Releases any earlier buffer and obtains maxSamples + extraSlots cleared
+    // floats, starting offsetSlots floats into the memory obtained.
+    void allocate (float newSampleRate, std::int32_t extraSlots, std::int32_t offsetSlots);
     void clear();
 
     void advanceWriteIndex()
@@ -41,7 +44,8 @@ struct DelayBuffer : CircularLine
 {
     DelayBuffer() : CircularLine (2.0f) {}
 
-    void prepare (float newSampleRate);
+    // offsetSlots: see cacheSetOffset.
+    void prepare (float newSampleRate, std::int32_t offsetSlots = 0);
     void reset();
     float processSample (float input, float delaySeconds);
 };
@@ -54,7 +58,8 @@ struct ModulatedAllpass : CircularLine
 
     ModulatedAllpass() : CircularLine (0.5f) {}
 
-    void prepare (float newSampleRate);
+    // offsetSlots: see cacheSetOffset.
+    void prepare (float newSampleRate, std::int32_t offsetSlots = 0);
     void reset();
     void process (const float* in, const float* delaySeconds, float g, float* out, int n);
     // Each chain's stages one after another on its in, the result in its out
@@ -70,3 +75,14 @@ private:
                              float* const* out, int count, int n);
     void processSamples (const float* in, const float* delaySeconds, float g, float* out, int begin, int end);
 };
+
+// Lines that share one write position are written at the same place in their
+// buffers. Buffers from the system start on page boundaries, so without an
+// offset all those writes would fall in one set of the processor's first-level
+// cache and evict each other. The k-th such line starts k cache lines into its
+// memory; sixteen offsets fit in the unused end of the last page of a buffer
+// at the usual sample rates.
+constexpr std::int32_t cacheSetOffset (int k)
+{
+    return (k % 16) * 16;
+}

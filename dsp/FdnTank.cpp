@@ -35,8 +35,8 @@ bool FdnTank::isPrepared() const
 
 void FdnTank::prepare (float sampleRate)
 {
-    for (auto& line : lines)
-        line.prepare (sampleRate);
+    for (int k = 0; k < numLines; ++k)
+        lines[k].prepare (sampleRate, cacheSetOffset (k));
 
     // The shortest line is 5 ms (2 ms x 3 less the 1 ms width offset).
     runLength = std::clamp (static_cast<int> (sampleRate * 0.004f) / 8 * 8, 8, maxRunLength);
