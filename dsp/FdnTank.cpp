@@ -200,19 +200,20 @@ bool FdnTank::processRun (const Signals& x, int start, int count)
     const bool steady = kind == RunDamping::steady;
     if (kind != RunDamping::none)
         fillRunCoefficients (damping, steady ? 1 : count, highpassCoefficients, lowpassCoefficients);
-    const TankDamping dampingRun { runReads, runFeedback, runStride, count, damping, highpassCoefficients,
-                                   lowpassCoefficients, highpassState, lowpassState, steady };
-
-    // A steady run is damped by the read kernel, between its reads.
+    // A steady run is damped by the read kernel, between its reads, in place:
+    // once damped, a read is needed no more.
     const KernelTable& kernel = kernels();
     const bool dampedWithReads = steady && count % kernel.width == 0;
+    float* const feedback = dampedWithReads ? runReads : runFeedback;
+    const TankDamping dampingRun { runReads, feedback, runStride, count, damping, highpassCoefficients,
+                                   lowpassCoefficients, highpassState, lowpassState, steady };
     run.damping = dampedWithReads ? &dampingRun : nullptr;
     if (! kernel.readTankLines (run))
         return false;
 
     if (kind != RunDamping::none && ! dampedWithReads)
         kernel.dampTankLines (dampingRun);
-    kernel.mixTankLines (run, kind == RunDamping::none ? runReads : runFeedback);
+    kernel.mixTankLines (run, kind == RunDamping::none ? runReads : feedback);
 
     const std::int32_t last = run.writeIndex + count - 1;
     const std::int32_t next = last + 1 == run.length ? 0 : last + 1;

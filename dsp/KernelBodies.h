@@ -237,8 +237,9 @@ struct HeldLines
     }
 };
 
-// afterLine (k) runs once each line's read is stored: work that does not
-// depend on the reads of this chunk can be woven in there.
+// The reads of a chunk, stored, and their sum, the tank's output. afterLine
+// (k) runs once each line's read is stored: work that does not depend on the
+// reads of this chunk can be woven in there.
 template <class V, class AfterLine>
 __attribute__ ((always_inline)) inline bool readTankChunk (const TankRun& run, const LineShape& line, const HeldLines& heldLines,
                                                            int o, AfterLine afterLine)
@@ -246,6 +247,7 @@ __attribute__ ((always_inline)) inline bool readTankChunk (const TankRun& run, c
     const auto s = V::add (V::mul (V::load (run.size + o), V::set (10.0f)), V::set (3.0f));
     const auto offset = V::load (run.offset + o);
     const auto slots = slotsFrom<V> (run.writeIndex + o);
+    typename V::F sum;
 
 #pragma GCC unroll 16
     for (int k = 0; k < TankRun::numLines; ++k)
@@ -262,14 +264,19 @@ __attribute__ ((always_inline)) inline bool readTankChunk (const TankRun& run, c
         if (! done && ! readCubic<V> (run.lineData[k], line, run.writeIndex, o, slots, t, y))
             return false;
         V::store (run.lineReads + k * run.stride + 1 + o, y);
+        sum = k == 0 ? y : V::add (sum, y);
         afterLine (k);
     }
+    V::store (run.out + o, sum);
     return true;
 }
 
 // The damping filters of a run whose coefficients hold still, lanes over
-// lines, one block of V::width samples at a time: a block is transposed in,
-// filtered sample after sample and transposed back.
+// lines. The feedback input of sample r is the read of sample r - 1, so the
+// first sample's inputs (the reads before the run) are filtered alone; after
+// that each chunk of V::width reads is transposed in as it was stored,
+// filtered sample after sample and transposed back to the same place, where
+// it now holds the damped inputs of the samples one further on.
 template <class V>
 struct SteadyDamping
 {
@@ -293,27 +300,43 @@ struct SteadyDamping
         }
     }
 
+    __attribute__ ((always_inline)) void filter (int g, typename V::F& x)
+    {
+        auto& hp = highpass[g];
+        auto& lp = lowpass[g];
+        hp = V::add (hp, V::mul (V::sub (x, hp), highpassCoefficient));
+        lp = V::add (lp, V::mul (V::sub (V::sub (x, hp), lp), lowpassCoefficient));
+        x = lp;
+    }
+
+    void dampFirstSample()
+    {
+        for (int g = 0; g < groups; ++g)
+        {
+            alignas (64) float column[w];
+            for (int j = 0; j < w; ++j)
+                column[j] = run.inputs[(g * w + j) * run.stride];
+            auto x = V::load (column);
+            filter (g, x);
+            V::store (column, x);
+            for (int j = 0; j < w; ++j)
+                run.outputs[(g * w + j) * run.stride] = column[j];
+        }
+    }
+
+    // The chunk of reads of samples r0 ... r0 + w - 1.
     void load (int r0)
     {
         for (int g = 0; g < groups; ++g)
         {
             for (int j = 0; j < w; ++j)
-                rows[g][j] = V::load (run.inputs + (g * w + j) * run.stride + r0);
+                rows[g][j] = V::load (run.inputs + (g * w + j) * run.stride + 1 + r0);
             V::transpose (rows[g]);
         }
     }
 
-    // Step k of a block's groups x w: the groups take turns, so that their chains interleave.
-    __attribute__ ((always_inline)) void step (int k)
-    {
-        const int g = k % groups, s = k / groups;
-        auto& hp = highpass[g];
-        auto& lp = lowpass[g];
-        auto& x = rows[g][s];
-        hp = V::add (hp, V::mul (V::sub (x, hp), highpassCoefficient));
-        lp = V::add (lp, V::mul (V::sub (V::sub (x, hp), lp), lowpassCoefficient));
-        x = lp;
-    }
+    // Step k of a chunk's groups x w: the groups take turns, so that their chains interleave.
+    __attribute__ ((always_inline)) void step (int k) { filter (k % groups, rows[k % groups][k / groups]); }
 
     void store (int r0)
     {
@@ -321,7 +344,7 @@ struct SteadyDamping
         {
             V::transpose (rows[g]);
             for (int j = 0; j < w; ++j)
-                V::store (run.outputs + (g * w + j) * run.stride + r0, rows[g][j]);
+                V::store (run.outputs + (g * w + j) * run.stride + 1 + r0, rows[g][j]);
         }
     }
 
@@ -335,32 +358,35 @@ struct SteadyDamping
     }
 };
 
-// Each block of feedback inputs is damped while the next chunk is read: the
-// filters are one long chain of dependent steps, which alone would leave the
+// Each chunk of reads is damped while the next chunk is read: the filters
+// are one long chain of dependent steps, which alone would leave the
 // processor waiting, and the reads give it independent work beside them.
+// The run's last read is the next run's first input, so it is not filtered here.
 template <class V>
 bool readAndDampTankLines (const TankRun& run, const LineShape& line, const HeldLines& heldLines)
 {
-    SteadyDamping<V> damping (*run.damping);
-    auto nothing = [] (int) {};
-    auto dampStep = [&damping] (int k)
+    using Damping = SteadyDamping<V>;
+    static_assert (Damping::steps == TankRun::numLines, "one damping step per line read");
+    Damping damping (*run.damping);
+    damping.dampFirstSample();
+    // One copy of the chunk's code for all chunks: the first has no chunk before it to damp.
+    for (int o = 0; o < run.n; o += V::width)
     {
-        if (k < SteadyDamping<V>::steps)
-            damping.step (k);
-    };
-    static_assert (SteadyDamping<V>::steps == TankRun::numLines, "one damping step per line read");
-
-    if (! readTankChunk<V> (run, line, heldLines, 0, nothing))
-        return false;
-    for (int o = V::width; o < run.n; o += V::width)
-    {
-        damping.load (o - V::width);
+        const bool dampsChunkBefore = o > 0;
+        if (dampsChunkBefore)
+            damping.load (o - V::width);
+        auto dampStep = [&damping, dampsChunkBefore] (int k)
+        {
+            if (dampsChunkBefore)
+                damping.step (k);
+        };
         if (! readTankChunk<V> (run, line, heldLines, o, dampStep))
             return false;
-        damping.store (o - V::width);
+        if (dampsChunkBefore)
+            damping.store (o - V::width);
     }
     damping.load (run.n - V::width);
-    for (int k = 0; k < SteadyDamping<V>::steps; ++k)
+    for (int k = 0; k < Damping::steps - Damping::groups; ++k)
         damping.step (k);
     damping.store (run.n - V::width);
     damping.keepStates();
@@ -433,12 +459,6 @@ void mixTankChunk (const TankRun& run, const float* feedbackInputs, int o)
         for (int k = 0; k < TankRun::numLines; ++k)
             run.lastWritten[k] = V::last (x[k]);
     }
-
-    auto sum = V::load (run.lineReads + 1 + o);
-#pragma GCC unroll 16
-    for (int k = 1; k < TankRun::numLines; ++k)
-        sum = V::add (sum, V::load (run.lineReads + k * run.stride + 1 + o));
-    V::store (run.out + o, sum);
 }
 
 template <class V>

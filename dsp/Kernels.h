@@ -40,7 +40,8 @@ struct TankRun
     // over in registers: read back from the lines it would wait for the stores.
     float* lastWritten;
     // When given (steady coefficients, n a multiple of the kernel width), the
-    // reads are damped into its outputs as they are made.
+    // reads are damped into its outputs as they are made; the outputs may be
+    // the reads themselves.
     const TankDamping* damping;
 };
 
@@ -115,11 +116,12 @@ struct KernelTable
     // Lane width of the widest vectors; runs work best in multiples of it.
     int width;
 
-    // Fills lineReads (and damps them, if the run says so); false if the run
-    // must be done sample by sample, with no filter state changed.
+    // Fills lineReads (and damps them, if the run says so) and writes the tank
+    // output; false if the run must be done sample by sample, with no filter
+    // state changed.
     bool (*readTankLines) (const TankRun& run);
     // Mixes the run's feedback inputs (stride as lineReads, entry k * stride + r
-    // for sample r), writes the lines and the tank output.
+    // for sample r) and writes the lines.
     void (*mixTankLines) (const TankRun& run, const float* feedbackInputs);
     void (*dampTankLines) (const TankDamping& run);
     // Runs samples [begin, end) of a stage as far as that is safe; returns where it stopped.
