@@ -80,8 +80,8 @@ private:
 // buffers. Buffers from the system start on page boundaries, so without an
 // offset all those writes would fall in one set of the processor's first-level
 // cache and evict each other. The k-th such line starts k cache lines into its
-// memory; sixteen offsets fit in the unused end of the last page of a buffer
-// at the usual sample rates.
+// memory. At the usual sample rates the offsets fit in the unused end of a
+// buffer's last page; at 96 kHz the diffuser's last eight stages take one page more.
 constexpr std::int32_t cacheSetOffset (int k)
 {
     return (k % 16) * 16;

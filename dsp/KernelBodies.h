@@ -271,6 +271,17 @@ __attribute__ ((always_inline)) inline bool readTankChunk (const TankRun& run, c
     return true;
 }
 
+// One step of the damping filters, as the tank's per-sample code takes it:
+// the highpass, then the lowpass of what the highpass leaves.
+template <class V>
+__attribute__ ((always_inline)) inline void dampingStep (typename V::F& highpass, typename V::F& lowpass, typename V::F& x,
+                                                         typename V::F highpassCoefficient, typename V::F lowpassCoefficient)
+{
+    highpass = V::add (highpass, V::mul (V::sub (x, highpass), highpassCoefficient));
+    lowpass = V::add (lowpass, V::mul (V::sub (V::sub (x, highpass), lowpass), lowpassCoefficient));
+    x = lowpass;
+}
+
 // The damping filters of a run whose coefficients hold still, lanes over
 // lines. The feedback input of sample r is the read of sample r - 1, so the
 // first sample's inputs (the reads before the run) are filtered alone; after
@@ -302,11 +313,7 @@ struct SteadyDamping
 
     __attribute__ ((always_inline)) void filter (int g, typename V::F& x)
     {
-        auto& hp = highpass[g];
-        auto& lp = lowpass[g];
-        hp = V::add (hp, V::mul (V::sub (x, hp), highpassCoefficient));
-        lp = V::add (lp, V::mul (V::sub (V::sub (x, hp), lp), lowpassCoefficient));
-        x = lp;
+        dampingStep<V> (highpass[g], lowpass[g], x, highpassCoefficient, lowpassCoefficient);
     }
 
     void dampFirstSample()
@@ -499,12 +506,7 @@ void dampLineGroup (const TankDamping& run, int group, int r0, int count, typena
 
     // The states in locals: through the references they would go to memory at every step.
     auto hp = highpass, lp = lowpass;
-    auto step = [&hp, &lp] (typename V::F& x, typename V::F hc, typename V::F lc)
-    {
-        hp = V::add (hp, V::mul (V::sub (x, hp), hc));
-        lp = V::add (lp, V::mul (V::sub (V::sub (x, hp), lp), lc));
-        x = lp;
-    };
+    auto step = [&hp, &lp] (typename V::F& x, typename V::F hc, typename V::F lc) { dampingStep<V> (hp, lp, x, hc, lc); };
     if (run.steady)
     {
         const auto hc = V::set (run.highpassCoefficients[0]), lc = V::set (run.lowpassCoefficients[0]);
